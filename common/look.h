@@ -1,0 +1,29 @@
+// Shared look of the game: the standard 16-colour palette, the Japanese gothic face and
+// the conversion of window geometry from twips (15 twips = 1 pixel at 96 dpi).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+namespace pako {
+
+// Colour number 0..15 of the standard 16-colour palette (0 black ... 15 white).
+QColor paletteColor(int n);
+
+// Colour of the jockey / swatch of course 1..4: 12, 13, 0, 9.
+int courseColorNumber(int course);
+
+// The design's face is "ＭＳ Ｐゴシック"; where it is missing, a Japanese proportional
+// gothic takes its place, never a Latin face.
+QFont gothicFont(double pointSize, bool bold = false, bool italic = false);
+QFont fontByName(const QString& name, double pointSize, bool bold, bool italic);
+
+constexpr int twips(int t) { return (t + 7) / 15; }
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+}  // namespace pako
