@@ -1,0 +1,22 @@
+// What every window is handed: the program-wide state and the narrow interfaces to the outside,
+// built once in main.cpp (tests build their own with fakes).
+#pragma once
+
+#include "common/interfaces.h"
+#include "common/prompter.h"
+#include "common/state.h"
+
+class QSettings;
+
+namespace pako {
+
+struct AppServices {
+    AppState& state;
+    RandomSource& rnd;
+    MonotonicClock& clock;
+    SoundSink& sound;
+    Prompter& prompter;
+    QSettings& highStore;   // per-user settings store of the high-score tables
+};
+
+}  // namespace pako
