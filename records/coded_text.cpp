@@ -1,0 +1,112 @@
+#include "records/coded_text.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+
+namespace pako {
+
+namespace {
+
+// ICU knows code page 932 under this name (also as "Shift_JIS" and "cp932"; all three are
+// the same Microsoft table there).
+constexpr char kCodePageName[] = "windows-31j";
+constexpr int32_t kQuestionMark = 0x3F;
+const QString kReplacement{QChar(QChar::ReplacementCharacter)};
+
+}  // namespace
+
+bool Cp932Codec::available()
+{
+    return QStringEncoder(kCodePageName).isValid() && QStringDecoder(kCodePageName).isValid();
+}
+
+int32_t Cp932Codec::codeOf(char32_t ch)
+{
+    if (ch < 0x80)
+        return static_cast<int32_t>(ch);
+    if (const auto it = m_codes.constFind(ch); it != m_codes.constEnd())
+        return *it;
+
+    // A fresh converter per character: Qt's error flag does not reset with the converter's
+    // state, and a substituted character must be told apart from a real one.
+    int32_t code = kQuestionMark;
+    QStringEncoder encoder(kCodePageName, QStringConverter::Flag::Stateless);
+    if (encoder.isValid() && ch <= QChar::LastValidCodePoint && !QChar::isSurrogate(ch)) {
+        const char32_t one[] = {ch};
+        const QByteArray bytes = encoder(QString::fromUcs4(one, 1));
+        if (!encoder.hasError()) {
+            if (bytes.size() == 1)
+                code = static_cast<uint8_t>(bytes[0]);
+            else if (bytes.size() == 2)
+                code = static_cast<int16_t>(static_cast<uint16_t>((static_cast<uint8_t>(bytes[0]) << 8)
+                                                                  | static_cast<uint8_t>(bytes[1])));
+        }
+    }
+    m_codes.insert(ch, code);
+    return code;
+}
+
+QString Cp932Codec::charOf(int32_t code)
+{
+    const auto low = static_cast<uint16_t>(code & 0xFFFF);
+    if (low < 0x80)
+        return QString(QChar(low));
+    if (const auto it = m_chars.constFind(low); it != m_chars.constEnd())
+        return *it;
+
+    QByteArray bytes;
+    if (low > 0xFF)
+        bytes.append(static_cast<char>(low >> 8));
+    bytes.append(static_cast<char>(low & 0xFF));
+
+    QString text = kReplacement;
+    QStringDecoder decoder(kCodePageName, QStringConverter::Flag::Stateless);
+    if (decoder.isValid()) {
+        const QString decoded = decoder(bytes);
+        // Exactly one character and no error: a lead byte with a wrong trail can come back as
+        // two characters, or as ICU's substitute control character.
+        const bool oneChar = decoded.size() == 1 && !decoded[0].isSurrogate();
+        const bool onePair = decoded.size() == 2 && decoded[0].isHighSurrogate() && decoded[1].isLowSurrogate();
+        if (!decoder.hasError() && (oneChar || onePair))
+            text = decoded;
+    }
+    m_chars.insert(low, text);
+    return text;
+}
+
+void prepareRecordStream(QDataStream& stream)
+{
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+}
+
+void writeCodedText(QDataStream& out, const QString& text, Cp932Codec& codec)
+{
+    const QList<uint> chars = text.toUcs4();
+    const auto count = static_cast<int16_t>(std::min<qsizetype>(chars.size(), kMaxCodedChars));
+    out << static_cast<qint16>(count);
+    for (int16_t i = 0; i < count; ++i)
+        out << static_cast<qint32>(codec.codeOf(chars[i]));
+}
+
+bool readCodedText(QDataStream& in, QString& text, Cp932Codec& codec)
+{
+    qint16 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0)
+        return false;
+    QString read;
+    for (int i = 0; i < count; ++i) {
+        qint32 code = 0;
+        in >> code;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        read += codec.charOf(code);
+    }
+    text = read;
+    return true;
+}
+
+}  // namespace pako

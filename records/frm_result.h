@@ -1,0 +1,49 @@
+// The results window: the race result, the personal records, the review counters or a
+// high-score table, chosen when it opens from Result_Kind and Play_Mode. Modal over the race
+// window; its one button closes it. What each view shows comes from records/result_view.h.
+#pragma once
+
+#include "common/interfaces.h"
+#include "common/state.h"
+#include "records/result_view.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace pako {
+
+class frmResult : public QDialog {
+    Q_OBJECT
+public:
+    // The race-result view sets s.My_Juni here, before the window is shown.
+    frmResult(AppState& s, RandomSource& rnd, QWidget* raceWindow);
+
+    const ResultView& view() const { return m_view; }
+    int backScheme() const { return m_scheme; }
+    const QImage& background() const { return m_back; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showView();
+    void fillGrid();
+    void Print_Title(const QString& heading);
+    void placeWindow(QWidget* raceWindow);
+
+    ResultView m_view;
+    int m_scheme = 1;
+    QImage m_back;
+    QTableWidget* grdResult = nullptr;
+    QPushButton* cmdResult = nullptr;
+    std::array<QLabel*, 5> lblSu{};
+    std::array<QLabel*, 5> D_Su{};
+};
+
+}  // namespace pako

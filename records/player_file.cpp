@@ -1,0 +1,216 @@
+#include "records/player_file.h"
+
+#include "common/time_text.h"
+#include "records/coded_text.h"
+#include "settings/settings_record.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+
+namespace pako {
+
+namespace {
+
+void writeRow(QDataStream& out, const SeisekiRec& row)
+{
+    out << qint32(row.Kaisu) << qint32(row.Heikin_Time) << qint32(row.Best_Time) << qint32(row.Worst_Time);
+    for (int p = 1; p <= 4; ++p)
+        out << qint16(row.Juni_Su[p]);
+}
+
+void readRow(QDataStream& in, SeisekiRec& row)
+{
+    qint32 kaisu = 0, heikin = 0, best = 0, worst = 0;
+    in >> kaisu >> heikin >> best >> worst;
+    row.Kaisu = kaisu;
+    row.Heikin_Time = heikin;
+    row.Best_Time = best;
+    row.Worst_Time = worst;
+    for (int p = 1; p <= 4; ++p) {
+        qint16 n = 0;
+        in >> n;
+        row.Juni_Su[p] = n;
+    }
+}
+
+qint16 readInt16(QDataStream& in)
+{
+    qint16 v = 0;
+    in >> v;
+    return v;
+}
+
+qint32 readInt32(QDataStream& in)
+{
+    qint32 v = 0;
+    in >> v;
+    return v;
+}
+
+float readSingle(QDataStream& in)
+{
+    float v = 0.0f;
+    in >> v;
+    return v;
+}
+
+// Everything the data file holds, moved from a fully read record into the live state.
+void takePlayerFields(AppState& to, const AppState& from)
+{
+    to.Set_Kyori = from.Set_Kyori;
+    to.Set_Q_Syu = from.Set_Q_Syu;
+    to.Set_Speeddown = from.Set_Speeddown;
+    to.Set_Tenkey = from.Set_Tenkey;
+    to.Set_KoukaOn = from.Set_KoukaOn;
+    to.Set_Kankaku1 = from.Set_Kankaku1;
+    to.Set_Kankaku2 = from.Set_Kankaku2;
+    to.Own_Course = from.Own_Course;
+    to.Own_NM = from.Own_NM;
+    to.Etc_Course = from.Etc_Course;
+    to.Etc_NM = from.Etc_NM;
+    to.Etc_Speed = from.Etc_Speed;
+    to.Etc_Jump = from.Etc_Jump;
+    to.Seiseki = from.Seiseki;
+}
+
+// round(num / den) with ties to even, exactly, for den > 0: the double division of the
+// original gives the same for every value that fits 32 bits, and this never overflows.
+int64_t divideHalfEven(int64_t num, int64_t den)
+{
+    int64_t q = num / den;
+    int64_t r = num % den;
+    if (r < 0) {  // floor division, so that the remainder is 0..den-1
+        q -= 1;
+        r += den;
+    }
+    const int64_t twice = 2 * r;
+    if (twice > den || (twice == den && (q % 2 != 0)))
+        q += 1;
+    return q;
+}
+
+}  // namespace
+
+void writePlayerData(QIODevice& out, const AppState& s)
+{
+    QDataStream stream(&out);
+    prepareRecordStream(stream);
+    Cp932Codec codec;
+
+    stream << qint16(s.Set_Kyori);
+    for (int k = 1; k <= 12; ++k)
+        stream << qint16(s.Set_Q_Syu[k]);
+    stream << qint16(s.Set_Speeddown) << qint16(s.Set_Tenkey) << qint16(s.Set_KoukaOn);
+    stream << qint32(s.Set_Kankaku1) << qint32(s.Set_Kankaku2);
+    stream << qint16(s.Own_Course);
+    writeCodedText(stream, s.Own_NM, codec);
+    for (int i = 1; i <= 3; ++i) {
+        stream << qint16(s.Etc_Course[i]);
+        writeCodedText(stream, s.Etc_NM[i], codec);
+        stream << s.Etc_Speed[i] << s.Etc_Jump[i];
+    }
+    for (int r = 1; r <= 8; ++r)
+        writeRow(stream, s.Seiseki[r]);
+}
+
+bool readPlayerData(QIODevice& in, AppState& s)
+{
+    QDataStream stream(&in);
+    prepareRecordStream(stream);
+    Cp932Codec codec;
+
+    // Everything goes into a scratch record first: a file that ends early must not leave
+    // half of one player's settings mixed with another's.
+    AppState tmp;
+    tmp.Kankaku_Base = s.Kankaku_Base;
+    tmp.Set_Kyori = readInt16(stream);
+    for (int k = 1; k <= 12; ++k)
+        tmp.Set_Q_Syu[k] = readInt16(stream);
+    tmp.Set_Speeddown = readInt16(stream);
+    tmp.Set_Tenkey = readInt16(stream);
+    tmp.Set_KoukaOn = readInt16(stream);
+    tmp.Set_Kankaku1 = readInt32(stream);
+    tmp.Set_Kankaku2 = readInt32(stream);
+    tmp.Own_Course = readInt16(stream);
+    if (!readCodedText(stream, tmp.Own_NM, codec))
+        return false;
+    for (int i = 1; i <= 3; ++i) {
+        tmp.Etc_Course[i] = readInt16(stream);
+        if (!readCodedText(stream, tmp.Etc_NM[i], codec))
+            return false;
+        tmp.Etc_Speed[i] = readSingle(stream);
+        tmp.Etc_Jump[i] = readSingle(stream);
+    }
+    for (int r = 1; r <= 8; ++r)
+        readRow(stream, tmp.Seiseki[r]);
+    if (stream.status() != QDataStream::Ok)
+        return false;
+
+    sanitizeSettings(tmp);
+    takePlayerFields(s, tmp);
+    return true;
+}
+
+bool Dat_Read(AppState& s)
+{
+    if (s.UserFile.isEmpty())
+        return false;
+    QFile file(s.UserFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return readPlayerData(file, s);
+}
+
+bool Dat_Write(const AppState& s)
+{
+    if (s.UserFile.isEmpty())
+        return false;
+    QSaveFile file(s.UserFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    writePlayerData(file, s);
+    return file.commit();
+}
+
+int seisekiRow(const QString& playMode, int16_t raceKyori)
+{
+    if (!isPlainMode(playMode))
+        return 0;
+    int d = 0;
+    switch (raceKyori) {
+    case 5: d = 1; break;
+    case 10: d = 2; break;
+    case 15: d = 3; break;
+    case 20: d = 4; break;
+    default: return 0;
+    }
+    return isGameMode(playMode) ? d + 4 : d;
+}
+
+void Seiseki_Update(AppState& s, const QString& dTimeText)
+{
+    const int r = seisekiRow(s.Play_Mode, s.Race_Kyori);
+    if (r == 0)
+        return;
+    const int32_t t = Time_Val(dTimeText);
+    SeisekiRec& row = s.Seiseki[r];
+
+    // A negative count can only come from a damaged file; it must not become a divisor.
+    const int64_t kaisu = std::max<int32_t>(row.Kaisu, 0);
+    const int64_t average = divideHalfEven(int64_t(row.Heikin_Time) * kaisu + t, kaisu + 1);
+    row.Heikin_Time = static_cast<int32_t>(std::clamp<int64_t>(average, std::numeric_limits<int32_t>::min(),
+                                                               std::numeric_limits<int32_t>::max()));
+    row.Kaisu = static_cast<int32_t>(std::min<int64_t>(kaisu + 1, std::numeric_limits<int32_t>::max()));
+    if (row.Best_Time > t)
+        row.Best_Time = t;
+    if (row.Worst_Time < t)
+        row.Worst_Time = t;
+    if (s.My_Juni >= 1 && s.My_Juni <= 4 && row.Juni_Su[s.My_Juni] < std::numeric_limits<int16_t>::max())
+        ++row.Juni_Su[s.My_Juni];
+}
+
+}  // namespace pako

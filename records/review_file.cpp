@@ -1,0 +1,148 @@
+#include "records/review_file.h"
+
+#include "records/coded_text.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+
+namespace pako {
+
+namespace {
+
+const QString kReviewMode = QStringLiteral("WB");
+const QString kStudyMode = QStringLiteral(" B");
+constexpr int16_t kStatusMissed = 1;
+constexpr int16_t kStatusRight = 9;
+
+void clearList(AppState& s)
+{
+    s.WrongQues.assign(1, QuesRec{});
+    s.WrongCnt = 0;
+}
+
+// The stored part of a question; a copy starts unanswered.
+QuesRec storedCopy(const QuesRec& q)
+{
+    QuesRec c;
+    c.Num1 = q.Num1;
+    c.Num2 = q.Num2;
+    c.Ans = q.Ans;
+    c.QText = q.QText;
+    return c;
+}
+
+int32_t entriesIn(const std::vector<QuesRec>& list, int32_t count)
+{
+    const auto held = static_cast<int64_t>(list.size()) - 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(count, held), 0,
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete)
+{
+    QDataStream stream(&in);
+    prepareRecordStream(stream);
+    Cp932Codec codec;
+
+    std::vector<QuesRec> list(1);
+    qint32 count = 0;
+    stream >> count;
+    bool whole = stream.status() == QDataStream::Ok && count >= 0;
+    // The count is only a promise: the list grows one complete entry at a time.
+    for (qint32 i = 0; whole && i < count; ++i) {
+        QuesRec q;
+        qint16 num1 = 0, num2 = 0, ans = 0;
+        stream >> num1 >> num2 >> ans;
+        if (stream.status() != QDataStream::Ok || !readCodedText(stream, q.QText, codec)) {
+            whole = false;
+            break;
+        }
+        q.Num1 = num1;
+        q.Num2 = num2;
+        q.Ans = ans;
+        list.push_back(std::move(q));
+    }
+    if (complete)
+        *complete = whole;
+    return list;
+}
+
+void writeReviewList(QIODevice& out, const std::vector<QuesRec>& list, int32_t count)
+{
+    QDataStream stream(&out);
+    prepareRecordStream(stream);
+    Cp932Codec codec;
+
+    const int32_t n = entriesIn(list, count);
+    stream << qint32(n);
+    for (int32_t i = 1; i <= n; ++i) {
+        const QuesRec& q = list[static_cast<size_t>(i)];
+        stream << qint16(q.Num1) << qint16(q.Num2) << qint16(q.Ans);
+        writeCodedText(stream, q.QText, codec);
+    }
+}
+
+bool Wrg_Read(AppState& s)
+{
+    s.Wrg_File = s.AppPath + s.UserNM + QStringLiteral(".wrg");
+    clearList(s);
+    if (!QFileInfo::exists(s.Wrg_File))
+        return Wrg_Write(s);
+
+    QFile file(s.Wrg_File);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    s.WrongQues = readReviewList(file);
+    s.WrongCnt = entriesIn(s.WrongQues, std::numeric_limits<int32_t>::max());
+    return true;
+}
+
+bool Wrg_Update(AppState& s)
+{
+    const bool review = s.Play_Mode == kReviewMode;
+    if (!review && s.Play_Mode != kStudyMode)
+        return true;
+
+    const int32_t raced = entriesIn(s.Ques, s.QuesCnt);
+    if (review) {
+        // The race carried stored questions 1..QuesCnt in order; a very long list may hold
+        // more than one race can place, and those wait for a later race.
+        std::vector<QuesRec> kept(1);
+        for (int32_t i = 1; i <= raced; ++i) {
+            if (s.Ques[static_cast<size_t>(i)].Status != kStatusRight)
+                kept.push_back(storedCopy(s.Ques[static_cast<size_t>(i)]));
+        }
+        const int32_t stored = entriesIn(s.WrongQues, s.WrongCnt);
+        for (int32_t i = raced + 1; i <= stored; ++i)
+            kept.push_back(s.WrongQues[static_cast<size_t>(i)]);
+        s.WrongQues = std::move(kept);
+    } else {
+        s.WrongQues.resize(static_cast<size_t>(entriesIn(s.WrongQues, s.WrongCnt)) + 1);
+        for (int32_t i = 1; i <= raced; ++i) {
+            if (s.Ques[static_cast<size_t>(i)].Status == kStatusMissed)
+                s.WrongQues.push_back(storedCopy(s.Ques[static_cast<size_t>(i)]));
+        }
+    }
+    s.WrongCnt = entriesIn(s.WrongQues, std::numeric_limits<int32_t>::max());
+    return Wrg_Write(s);
+}
+
+bool Wrg_Write(const AppState& s)
+{
+    if (s.Wrg_File.isEmpty())
+        return false;
+    QSaveFile file(s.Wrg_File);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    writeReviewList(file, s.WrongQues, s.WrongCnt);
+    return file.commit();
+}
+
+}  // namespace pako

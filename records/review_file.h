@@ -1,0 +1,32 @@
+// The player's review file (AppPath & name & ".wrg"): the questions answered wrongly, which
+// review mode races over until each one is cleared. A 32-bit count, then per question Num1,
+// Num2, Ans (16-bit) and the question text as coded text; Status is not stored.
+#pragma once
+
+#include "common/state.h"
+
+#include <QIODevice>
+
+#include <cstdint>
+#include <vector>
+
+namespace pako {
+
+// Sets s.Wrg_File and loads the list into WrongQues / WrongCnt; a player without a file gets an
+// empty one written. False when the file could not be read or created; the list is then empty.
+// A file that promises more questions than it holds keeps the ones that are complete.
+bool Wrg_Read(AppState& s);
+// After a race: review mode ("WB") keeps the questions whose obstacle was not cleared, in their
+// order, and every stored question the race did not carry; study mode (" B") appends the ones
+// the horse crashed into. Other modes leave the list alone. Then saves (Wrg_Write's result).
+bool Wrg_Update(AppState& s);
+// Replaces s.Wrg_File in one step; false when it could not be saved (the old file unchanged).
+bool Wrg_Write(const AppState& s);
+
+// The format itself. readReviewList returns element 0 (unused) followed by every complete
+// entry, however large the count claims to be; `complete` tells whether the count was met.
+std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete = nullptr);
+// Writes the count and entries 1..count of `list` (count is cut to what the list holds).
+void writeReviewList(QIODevice& out, const std::vector<QuesRec>& list, int32_t count);
+
+}  // namespace pako
