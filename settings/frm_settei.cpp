@@ -1,0 +1,413 @@
+#include "settings/frm_settei.h"
+
+#include "common/look.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace pako {
+
+namespace {
+
+// Design-time layout, in twips.
+constexpr int kClientWidth = 5595, kClientHeight = 5400;
+constexpr int kButtonHeight = 375, kButtonWidth = 1455;
+constexpr int kLabelHeight = 255;
+constexpr int kTextHeight = 300;
+constexpr int kScrollHeight = 255;
+constexpr int kValueWidth = 615, kValueHeight = 405;  // the 18-point value labels
+constexpr int kArrowSize = 330;
+
+QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The bordered white boxes that show a slider's value or a horse's name.
+QLabel* boxLabel(QWidget* parent, const QString& name, double pointSize, Qt::Alignment align)
+{
+    QLabel* label = plainLabel(parent, QString(), name);
+    label->setFrameShape(QFrame::Box);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    label->setFont(gothicFont(pointSize));
+    label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+
+QScrollBar* slider(QWidget* parent, const QString& name, int min, int max)
+{
+    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setObjectName(name);
+    bar->setRange(min, max);
+    bar->setSingleStep(1);
+    bar->setPageStep(10);
+    return bar;
+}
+
+}  // namespace
+
+frmSettei::frmSettei(AppState& s, SoundSink& sound, Prompter& prompter, QWidget* raceWindow)
+    : QDialog(raceWindow), m_s(s), m_sound(sound), m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("frmSettei"));
+    setFont(gothicFont(9));
+    setWindowTitle(windowCaption(QStringLiteral("せってい")));
+    setFixedSize(twips(kClientWidth), twips(kClientHeight));
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setGeometry(0, 0, width(), height());
+    auto* horses = new QWidget;
+    auto* race = new QWidget;
+    SSTab1->addTab(horses, QStringLiteral("うませってい"));
+    SSTab1->addTab(race, QStringLiteral("レースせってい"));
+    buildHorseTab(horses);
+    buildRaceTab(race);
+    SSTab1->setCurrentIndex(0);
+    for (int i = 0; i <= 3; ++i) {
+        cmdSettei[i]->setObjectName(QStringLiteral("cmdSettei%1").arg(i));
+        connect(cmdSettei[i], &QPushButton::clicked, this, [this, i] { cmdSettei_Click(i); });
+    }
+
+    m_form = loadSettingsForm(s);
+    loadControls();
+    hideByMode();
+    placeWindow(raceWindow);
+}
+
+// Positions on the tab pages are given from the tabbed panel's top-left, tab strip included;
+// a page starts below the strip and inside the panel's frame.
+QPoint frmSettei::pageOrigin() const
+{
+    const int frame = SSTab1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return QPoint(frame, SSTab1->tabBar()->sizeHint().height() + frame);
+}
+
+void frmSettei::buildHorseTab(QWidget* page)
+{
+    const QPoint origin = pageOrigin();
+    auto at = [origin](int left, int top, int width, int height) {
+        return twipsRect(left, top, width, height).translated(-origin);
+    };
+
+    Label2 = plainLabel(page, QStringLiteral("じぶんのうまのなまえ"), QStringLiteral("Label2"));
+    Label2->setGeometry(at(120, 600 + 20, 1800, kLabelHeight));
+    txtOwn_NM = new QLineEdit(page);
+    txtOwn_NM->setObjectName(QStringLiteral("txtOwn_NM"));
+    txtOwn_NM->setGeometry(at(1920, 600 - 20, 1815, kTextHeight));
+    connect(txtOwn_NM, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_form.ownNM = text;
+        for (int c = 1; c <= 4; ++c) {
+            if (m_form.umaNo[c] == kOwnHorse)
+                showCourse(c);
+        }
+    });
+
+    picSettei = new QFrame(page);
+    picSettei->setObjectName(QStringLiteral("picSettei"));
+    picSettei->setFrameShape(QFrame::Panel);
+    picSettei->setFrameShadow(QFrame::Sunken);
+    picSettei->setAutoFillBackground(true);
+    QPalette grey = picSettei->palette();
+    grey.setColor(QPalette::Window, paletteColor(7));
+    picSettei->setPalette(grey);
+    QRect panel = at(10, 960, 5610, 3800);
+    panel.setRight(std::min(panel.right(), SSTab1->width() - 6));
+    picSettei->setGeometry(panel);
+
+    static const std::array<int, 3> blockTop{0, 1100, 2200};
+    for (int i = 1; i <= 3; ++i) {
+        const int t = blockTop[static_cast<size_t>(i - 1)];
+        plainLabel(picSettei, QStringLiteral("うまのなまえ"), QStringLiteral("L_Uma_NM%1").arg(i - 1))
+            ->setGeometry(twipsRect(120, t + 80, 1815, kLabelHeight));
+        txtEtc_NM[i] = new QLineEdit(picSettei);
+        txtEtc_NM[i]->setObjectName(QStringLiteral("txtEtc_NM%1").arg(i));
+        txtEtc_NM[i]->setGeometry(twipsRect(120, t + 300, 1815, kTextHeight));
+        connect(txtEtc_NM[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
+            m_form.etcNM[i] = text;
+            for (int c = 1; c <= 4; ++c) {
+                if (m_form.umaNo[c] == i)
+                    showCourse(c);
+            }
+        });
+
+        plainLabel(picSettei, QStringLiteral("スピード"), QStringLiteral("L_Uma_NM%1").arg(i + 2))
+            ->setGeometry(twipsRect(2100, t + 80, 2400, kLabelHeight));
+        hscEtc_Speed[i] = slider(picSettei, QStringLiteral("hscEtc_Speed%1").arg(i), kSpeedMin, kSpeedMax);
+        hscEtc_Speed[i]->setGeometry(twipsRect(2100, t + 300, 2400, kScrollHeight));
+        lblEtc_Speed[i] = boxLabel(picSettei, QStringLiteral("lblEtc_Speed%1").arg(i), 18, Qt::AlignRight);
+        lblEtc_Speed[i]->setGeometry(twipsRect(4590, t + 170, kValueWidth, kValueHeight));
+        auto* speedUnit = plainLabel(picSettei, QStringLiteral("%"), QString());
+        speedUnit->setFont(gothicFont(18));
+        speedUnit->setGeometry(twipsRect(5220, t + 170, 330, kValueHeight));
+        connect(hscEtc_Speed[i], &QScrollBar::valueChanged, this, [this, i](int v) {
+            m_form.speedPercent[i] = v;
+            lblEtc_Speed[i]->setText(QString::number(v));
+        });
+
+        plainLabel(picSettei, QStringLiteral("ジャンプかくりつ"), QStringLiteral("L_Uma_NM%1").arg(i + 5))
+            ->setGeometry(twipsRect(2100, t + 500, 2400, kLabelHeight));
+        hscEtc_Jump[i] = slider(picSettei, QStringLiteral("hscEtc_Jump%1").arg(i), kJumpMin, kJumpMax);
+        hscEtc_Jump[i]->setGeometry(twipsRect(2100, t + 720, 2400, kScrollHeight));
+        lblEtc_Jump[i] = boxLabel(picSettei, QStringLiteral("lblEtc_Jump%1").arg(i), 18, Qt::AlignRight);
+        lblEtc_Jump[i]->setGeometry(twipsRect(4590, t + 600, kValueWidth, kValueHeight));
+        auto* percent = plainLabel(picSettei, QStringLiteral("%"), QString());
+        percent->setFont(gothicFont(18));
+        percent->setGeometry(twipsRect(5220, t + 600, 330, kValueHeight));
+        connect(hscEtc_Jump[i], &QScrollBar::valueChanged, this, [this, i](int v) {
+            m_form.jumpPercent[i] = v;
+            lblEtc_Jump[i]->setText(QString::number(v));
+        });
+    }
+    QLabel* note = plainLabel(picSettei,
+                              QStringLiteral("スピードを０％にすると、そのうまのスピードはプレイヤーのうまにあわせたスピードになります。"),
+                              QStringLiteral("Label1"));
+    note->setWordWrap(true);
+    note->setGeometry(twipsRect(240, 3290, 5250, 480));
+
+    cmdSettei[2] = new QPushButton(QStringLiteral("ＯＫ"), page);
+    cmdSettei[2]->setGeometry(at(1080, 4850, kButtonWidth, kButtonHeight));
+    cmdSettei[3] = new QPushButton(QStringLiteral("キャンセル"), page);
+    cmdSettei[3]->setGeometry(at(3360, 4850, kButtonWidth, kButtonHeight));
+}
+
+void frmSettei::buildRaceTab(QWidget* page)
+{
+    const QPoint origin = pageOrigin();
+    auto at = [origin](int left, int top, int width, int height) {
+        return twipsRect(left, top, width, height).translated(-origin);
+    };
+
+    lblKyori = plainLabel(page, QStringLiteral("きょり"), QStringLiteral("lblKyori"));
+    lblKyori->setGeometry(at(240, 600, 480, kLabelHeight));
+    lstKyori = new QListWidget(page);
+    lstKyori->setObjectName(QStringLiteral("lstKyori"));
+    lstKyori->setGeometry(at(720, 600, 1335, 780));
+
+    chkSpeeddown = new QCheckBox(QStringLiteral("ジャンプご、うまのスピードがおちる"), page);
+    chkSpeeddown->setObjectName(QStringLiteral("chkSpeeddown"));
+    chkSpeeddown->setGeometry(at(2280, 600, 3300, kLabelHeight));
+    chkTenkey = new QCheckBox(QStringLiteral("かんいテンキーをつかう"), page);
+    chkTenkey->setObjectName(QStringLiteral("chkTenkey"));
+    chkTenkey->setGeometry(at(2280, 840, 3300, kLabelHeight));
+    chkKoukaOn = new QCheckBox(QStringLiteral("こうかおんをだす"), page);
+    chkKoukaOn->setObjectName(QStringLiteral("chkKoukaOn"));
+    chkKoukaOn->setGeometry(at(2280, 1080, 3300, kLabelHeight));
+
+    frmQ_Syu = new QGroupBox(QStringLiteral("しょうがいぶつのしゅるい"), page);
+    frmQ_Syu->setObjectName(QStringLiteral("frmQ_Syu"));
+    frmQ_Syu->setGeometry(at(240, 1560, 2415, 2895));
+    for (int k = 1; k <= 12; ++k) {
+        QString text;
+        int left = 120;
+        int top = 0;
+        if (k <= 5) {
+            text = QStringLiteral("たしざん") + QChar(u'０' + k);
+            top = 360 * k;
+        } else if (k <= 10) {
+            text = QStringLiteral("ひきざん") + QChar(u'０' + (k - 5));
+            left = 1200;
+            top = 360 * (k - 5);
+        } else {
+            text = k == 11 ? QStringLiteral("かけざん") : QStringLiteral("わりざん");
+            left = k == 11 ? 120 : 1200;
+            top = 2400;
+        }
+        chkQ_Syu[k] = new QCheckBox(text, frmQ_Syu);
+        chkQ_Syu[k]->setObjectName(QStringLiteral("chkQ_Syu%1").arg(k));
+        chkQ_Syu[k]->setGeometry(twipsRect(left, top, 1140, kLabelHeight));
+    }
+
+    lblKankaku11 = plainLabel(page, QStringLiteral("しょうがいぶつのさいていかんかく"), QStringLiteral("lblKankaku11"));
+    lblKankaku11->setGeometry(at(2760, 1680, 2800, kLabelHeight));
+    hscKankaku1 = slider(page, QStringLiteral("hscKankaku1"), kKankaku1Min, kKankaku1Max);
+    hscKankaku1->setGeometry(at(2760, 2040, 1900, kScrollHeight));
+    lblKankaku1 = boxLabel(page, QStringLiteral("lblKankaku1"), 18, Qt::AlignRight);
+    lblKankaku1->setGeometry(at(4680, 1950, kValueWidth, kValueHeight));
+    lblKankaku12 = plainLabel(page, QStringLiteral("m"), QStringLiteral("lblKankaku12"));
+    lblKankaku12->setFont(gothicFont(18));
+    lblKankaku12->setGeometry(at(5310, 1950, 270, kValueHeight));
+    connect(hscKankaku1, &QScrollBar::valueChanged, this, [this](int v) {
+        m_form.kankaku1Metres = v;
+        lblKankaku1->setText(QString::number(v));
+    });
+
+    lblKankaku21 = plainLabel(page, QStringLiteral("しょうがいぶつのばらつきかんかく"), QStringLiteral("lblKankaku21"));
+    lblKankaku21->setGeometry(at(2760, 2430, 2800, kLabelHeight));
+    hscKankaku2 = slider(page, QStringLiteral("hscKankaku2"), kKankaku2Min, kKankaku2Max);
+    hscKankaku2->setGeometry(at(2760, 2790, 1900, kScrollHeight));
+    lblKankaku2 = boxLabel(page, QStringLiteral("lblKankaku2"), 18, Qt::AlignRight);
+    lblKankaku2->setGeometry(at(4680, 2700, kValueWidth, kValueHeight));
+    lblKankaku22 = plainLabel(page, QStringLiteral("m"), QStringLiteral("lblKankaku22"));
+    lblKankaku22->setFont(gothicFont(18));
+    lblKankaku22->setGeometry(at(5310, 2700, 270, kValueHeight));
+    connect(hscKankaku2, &QScrollBar::valueChanged, this, [this](int v) {
+        m_form.kankaku2Metres = v;
+        lblKankaku2->setText(QString::number(v));
+    });
+
+    static const std::array<int, 5> courseTop{0, 3250, 3600, 3950, 4300};
+    for (int c = 1; c <= 4; ++c) {
+        plainLabel(page, QString::number(c) + QStringLiteral("ｺｰｽ"), QStringLiteral("Label%1").arg(c + 3))
+            ->setGeometry(at(2760, courseTop[c] + 60, 600, kLabelHeight));
+        D_Uma_NM[c] = boxLabel(page, QStringLiteral("D_Uma_NM%1").arg(c), 9, Qt::AlignLeft);
+        D_Uma_NM[c]->setGeometry(at(3360, courseTop[c], 1335, 350));
+    }
+    // The arrows sit on the line between the two courses they exchange.
+    for (int i = 1; i <= 3; ++i) {
+        const int top = 3425 + (i - 1) * 350 - kArrowSize / 2 + 90;
+        Down[i] = new QToolButton(page);
+        Down[i]->setObjectName(QStringLiteral("Down%1").arg(i));
+        Down[i]->setText(QStringLiteral("↓"));
+        Down[i]->setGeometry(at(4740, top, kArrowSize, kArrowSize));
+        connect(Down[i], &QToolButton::clicked, this, [this, i] { Down_Click(i); });
+        Up[i + 1] = new QToolButton(page);
+        Up[i + 1]->setObjectName(QStringLiteral("Up%1").arg(i + 1));
+        Up[i + 1]->setText(QStringLiteral("↑"));
+        Up[i + 1]->setGeometry(at(5100, top, kArrowSize, kArrowSize));
+        connect(Up[i + 1], &QToolButton::clicked, this, [this, i] { Up_Click(i + 1); });
+    }
+
+    cmdSettei[0] = new QPushButton(QStringLiteral("ＯＫ"), page);
+    cmdSettei[0]->setGeometry(at(1080, 4850, kButtonWidth, kButtonHeight));
+    cmdSettei[1] = new QPushButton(QStringLiteral("キャンセル"), page);
+    cmdSettei[1]->setGeometry(at(3360, 4850, kButtonWidth, kButtonHeight));
+}
+
+void frmSettei::loadControls()
+{
+    // Steps 2 to 9 of the load, from the form loaded off the settings.
+    lstKyori->clear();
+    for (const char16_t* entry : {u"500m", u"1000m", u"1500m", u"2000m"})
+        lstKyori->addItem(QString::fromUtf16(entry));
+    if (m_form.kyoriEntry >= 0)
+        lstKyori->setCurrentRow(m_form.kyoriEntry);
+    else
+        lstKyori->setCurrentRow(-1);
+
+    for (int k = 1; k <= 12; ++k)
+        chkQ_Syu[k]->setChecked(m_form.qSyu[k]);
+    chkSpeeddown->setChecked(m_form.speeddown);
+    chkTenkey->setChecked(m_form.tenkey);
+    chkKoukaOn->setChecked(m_form.koukaOn);
+
+    // A slider already at the value emits nothing, so the value labels are written here too.
+    const SettingsForm loaded = m_form;
+    hscKankaku1->setValue(loaded.kankaku1Metres);
+    lblKankaku1->setText(QString::number(loaded.kankaku1Metres));
+    hscKankaku2->setValue(loaded.kankaku2Metres);
+    lblKankaku2->setText(QString::number(loaded.kankaku2Metres));
+
+    txtOwn_NM->setText(loaded.ownNM);
+    for (int i = 1; i <= 3; ++i) {
+        txtEtc_NM[i]->setText(loaded.etcNM[i]);
+        hscEtc_Speed[i]->setValue(loaded.speedPercent[i]);
+        lblEtc_Speed[i]->setText(QString::number(loaded.speedPercent[i]));
+        hscEtc_Jump[i]->setValue(loaded.jumpPercent[i]);
+        lblEtc_Jump[i]->setText(QString::number(loaded.jumpPercent[i]));
+    }
+    m_form = loaded;
+    for (int c = 1; c <= 4; ++c)
+        showCourse(c);
+}
+
+void frmSettei::hideByMode()
+{
+    const QString& mode = m_s.Play_Mode;
+    std::vector<QWidget*> hidden;
+    if (mode == QStringLiteral(" G")) {
+        hidden = {frmQ_Syu, chkSpeeddown};
+    } else if (mode == QStringLiteral("WB")) {
+        hidden = {frmQ_Syu, picSettei};
+    } else if (mode == QStringLiteral("HB") || mode == QStringLiteral("HG")) {
+        hidden = {lblKyori,     lstKyori,    chkSpeeddown, hscKankaku1,  lblKankaku1, lblKankaku11, lblKankaku12,
+                  hscKankaku2,  lblKankaku2, lblKankaku21, lblKankaku22, frmQ_Syu,    picSettei};
+    }
+    // Hidden controls keep what was loaded, so OK writes those settings back unchanged.
+    for (QWidget* w : hidden)
+        w->hide();
+}
+
+void frmSettei::readChecks()
+{
+    m_form.kyoriEntry = lstKyori->currentRow();
+    if (m_form.kyoriEntry >= 0 && lstKyori->currentItem() != nullptr && !lstKyori->currentItem()->isSelected())
+        m_form.kyoriEntry = -1;
+    for (int k = 1; k <= 12; ++k)
+        m_form.qSyu[k] = chkQ_Syu[k]->isChecked();
+    m_form.speeddown = chkSpeeddown->isChecked();
+    m_form.tenkey = chkTenkey->isChecked();
+    m_form.koukaOn = chkKoukaOn->isChecked();
+}
+
+void frmSettei::showCourse(int course)
+{
+    if (course >= 1 && course <= 4)
+        D_Uma_NM[course]->setText(courseHorseName(m_form, course));
+}
+
+void frmSettei::Down_Click(int index)
+{
+    pako::Down_Click(m_form, index);
+    showCourse(index);
+    showCourse(index + 1);
+}
+
+void frmSettei::Up_Click(int index)
+{
+    pako::Up_Click(m_form, index);
+    showCourse(index);
+    showCourse(index - 1);
+}
+
+void frmSettei::cmdSettei_Click(int index)
+{
+    if (index == 1 || index == 3) {
+        reject();
+        return;
+    }
+    if (index != 0 && index != 2)
+        return;
+    readChecks();
+    // A study race needs something to ask; a stored set without any kind would leave the
+    // obstacles blank.
+    if (m_s.Play_Mode == QStringLiteral(" B") && !hasQuestionKind(m_form)) {
+        m_prompter.exclamation(this, kNoKindTitle, kNoKindText);
+        SSTab1->setCurrentIndex(1);
+        return;
+    }
+    applySettingsForm(m_form, m_s, m_sound);
+    accept();
+}
+
+void frmSettei::placeWindow(QWidget* raceWindow)
+{
+    QScreen* screen = raceWindow != nullptr ? raceWindow->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    const int left = area.x() + (area.width() - width()) / 2;
+    const int top = raceWindow != nullptr ? raceWindow->y() + twips(600) : area.y() + (area.height() - height()) / 2;
+    move(left, top);
+}
+
+}  // namespace pako
