@@ -1,0 +1,154 @@
+#include "race/race_autopilot.h"
+
+#include <algorithm>
+
+namespace pako {
+
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+// The autopilot's own draws come from a second generator, so that how it answers never
+// changes which questions and obstacles the race itself draws.
+constexpr uint64_t kPilotSeedMix = 0x9E3779B97F4A7C15ULL;
+
+}  // namespace
+
+QString rightEntry(const QuesRec& q) { return QString::number(q.Ans); }
+
+QString wrongEntry(const QuesRec& q)
+{
+    const QString right = rightEntry(q);
+    QString wrong = QString::number(q.Ans + 1);
+    if (wrong.size() != right.size())
+        wrong = QString::number(q.Ans - 1);  // 9 -> 8, 99 -> 98
+    return wrong;
+}
+
+RaceAutopilot::RaceAutopilot(RaceEngine& engine, const AppState& s, RandomSource& rnd, double accuracy)
+    : m_engine(engine), m_s(s), m_rnd(rnd), m_accuracy(accuracy)
+{
+}
+
+void RaceAutopilot::reset()
+{
+    m_target = -1;
+    m_missFirst = false;
+}
+
+void RaceAutopilot::beforeTick()
+{
+    const RaceState& r = m_engine.race();
+    const int own = std::clamp<int>(m_s.Own_Course, 1, 4);
+    if (r.Horse_Run[at(own)] == 0)
+        return;
+    if (r.Horse_Speed[at(own)] < static_cast<float>(r.Max_Speed))
+        m_engine.Key_In(QStringLiteral("L"));
+    if (isGameMode(m_s.Play_Mode))
+        jumpIfTimely(own);
+    else
+        answer(r.Ques_No);
+}
+
+void RaceAutopilot::answer(int target)
+{
+    if (target <= 0 || static_cast<size_t>(target) >= m_s.Ques.size())
+        return;
+    if (target != m_target) {
+        m_target = target;
+        m_missFirst = m_rnd.Rnd() >= m_accuracy;
+    }
+    const RaceState& r = m_engine.race();
+    const int own = std::clamp<int>(m_s.Own_Course, 1, 4);
+    if (r.Horse_Jump[at(own)] != 0)
+        return;  // digits do not count in the air
+    const QuesRec& q = m_s.Ques[at(target)];
+    const bool crashed = q.Status == 1;
+    const QString want = m_missFirst && !crashed ? wrongEntry(q) : rightEntry(q);
+    if (r.In_Key == want)
+        return;
+    if (!r.In_Key.isEmpty())
+        m_engine.Key_In(QStringLiteral("C"));
+    for (const QChar c : want)
+        m_engine.Key_In(QString(c));
+}
+
+void RaceAutopilot::jumpIfTimely(int own)
+{
+    const int j = m_engine.Next_Obstacle(own);
+    if (j == 0)
+        return;
+    if (j != m_target) {
+        m_target = j;
+        m_missFirst = m_rnd.Rnd() >= m_accuracy;
+    }
+    const RaceState& r = m_engine.race();
+    if (r.Horse_Jump[at(own)] != 0)
+        return;
+    if (m_missFirst && m_s.Ques[at(j)].Status != 1)
+        return;  // this one the child times wrong, until after the crash
+    const CharaRec& h = r.Horse[at(own)];
+    const CharaRec& o = r.Obstacle[at(j)];
+    const float speed = std::max(r.Horse_Speed[at(own)], static_cast<float>(r.Speed_Step));
+    if (static_cast<double>(h.X - (o.X + o.W)) < static_cast<double>(speed) * 1.5)
+        m_engine.Key_In(QStringLiteral("J"));
+}
+
+PreparedRace::PreparedRace(const SimSetup& setup)
+    : m_rnd(setup.seed),
+      m_pilotRnd(setup.seed ^ kPilotSeedMix),
+      m_engine(m_state, m_rnd, m_clock, m_sound),
+      m_pilot(m_engine, m_state, m_pilotRnd, setup.accuracy)
+{
+    AppState& s = m_state;
+    s.AppPath = QString();
+    s.Play_Mode = setup.mode;
+    s.UserNM = QStringLiteral("autopilot");
+    s.Own_NM = s.UserNM;
+    for (int j = 1; j <= 3; ++j)
+        s.Etc_NM[at(j)] = QStringLiteral("うま") + QString::number(j);
+    s.Set_Kyori = static_cast<int16_t>(setup.kyori);
+    s.Set_Q_Syu.fill(kOff);
+    for (const int k : setup.kinds)
+        if (k >= 1 && k <= 12)
+            s.Set_Q_Syu[at(k)] = kOn;
+    s.Set_KoukaOn = toFlag(setup.sound);
+    s.WrongQues.assign(1, QuesRec{});
+    s.WrongQues.insert(s.WrongQues.end(), setup.wrong.begin(), setup.wrong.end());
+    s.WrongCnt = static_cast<int32_t>(setup.wrong.size());
+    m_engine.openWindow();
+}
+
+void PreparedRace::start()
+{
+    m_pilot.reset();
+    m_ticks = 0;
+    m_engine.startPressed();
+    // The first step follows the press at once, the others a second apart.
+    for (int n = 0; n < 10 && race().Race_State == Countdown; ++n) {
+        if (n > 0)
+            m_clock.advance(race().Timer2_Interval);
+        m_engine.countdownStep();
+    }
+}
+
+bool PreparedRace::step()
+{
+    m_pilot.beforeTick();
+    m_clock.advance(30);
+    ++m_ticks;
+    return m_engine.tick() == RaceEngine::TickResult::RaceOver;
+}
+
+bool PreparedRace::run(int64_t maxTicks)
+{
+    start();
+    while (m_ticks < maxTicks)
+        if (step())
+            return true;
+    return false;
+}
+
+void PreparedRace::finish() { m_engine.finishRace(); }
+
+}  // namespace pako

@@ -1,0 +1,737 @@
+#include "race/race_engine.h"
+
+#include "common/time_text.h"
+#include "drawing/scenery.h"
+#include "questions/obstacle_place.h"
+#include "questions/question_gen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pako {
+
+namespace {
+
+// Whole pixels, rounded to nearest with ties to even, as the platform's conversion does.
+int32_t roundPx(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+const QString kModeStudy = QStringLiteral(" B");
+const QString kModeReview = QStringLiteral("WB");
+const QString kModeHighStudy = QStringLiteral("HB");
+const QString kModeGame = QStringLiteral(" G");
+const QString kModeHighGame = QStringLiteral("HG");
+
+}  // namespace
+
+RaceEngine::RaceEngine(AppState& s, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound)
+    : m_s(s), m_rnd(rnd), m_clock(clock), m_sound(sound)
+{
+}
+
+// A course number from a damaged data file must not index past the four courses.
+int RaceEngine::own() const { return std::clamp<int>(m_s.Own_Course, 1, 4); }
+int RaceEngine::firstHorse() const { return std::clamp<int>(m_s.Horse_First, 1, 4); }
+int RaceEngine::lastHorse() const { return std::clamp<int>(m_s.Horse_Last, 1, 4); }
+
+void RaceEngine::drawRace()
+{
+    if (m_observer)
+        m_observer->Draw_Race();
+}
+
+void RaceEngine::drawSpeed()
+{
+    if (m_observer)
+        m_observer->Draw_Speed();
+}
+
+void RaceEngine::drawKyori()
+{
+    if (m_observer)
+        m_observer->Draw_Kyori();
+}
+
+// ---- opening and parameters ----
+
+void RaceEngine::Init_Cells()
+{
+    RaceState& r = m_race;
+    for (int n = 1; n <= 4; ++n)
+        r.Cell_Horse[at(n)] = Cell{32 * (n - 1), 32 * (n - 1), 32, 32};
+    r.Cell_Tree[1] = Cell{0, 160, 32, 77};
+    r.Cell_Tree[2] = Cell{32, 160, 68, 80};
+    r.Cell_Cloud = Cell{0, 240, 100, 38};
+    r.Cell_Obstacle = Cell{0, 278, 49, 100};
+}
+
+void RaceEngine::openWindow()
+{
+    RaceState& r = m_race;
+    r.Speed_Step = 4;
+    r.Max_Speed = 10 * r.Speed_Step;
+    Init_Cells();
+    r.Course_Y = 240;
+    r.Course_Pitch = 20;
+    r.Base_Y = r.Course_Y + r.Course_Pitch / 2 - r.Cell_Horse[1].H;
+    r.Jump_H = 20;
+
+    deriveRaceParameters();
+    fillCourseTables();
+    Race_Reset();
+    if (soundOn()) {
+        m_sound.stop();
+        m_sound.playLoopNoInterrupt(soundPath(QStringLiteral("Kansei.wav")));
+    }
+    r.Race_State = Ready;
+    r.Timer1_Enabled = false;
+    r.Timer2_Interval = 1;
+    r.Timer2_Enabled = true;
+}
+
+void RaceEngine::deriveRaceParameters()
+{
+    const QString& mode = m_s.Play_Mode;
+    if (mode == kModeStudy || mode == kModeReview || mode == kModeGame) {
+        m_s.Race_Kyori = m_s.Set_Kyori;
+        m_s.Race_Speeddown = mode == kModeGame ? kOn : m_s.Set_Speeddown;
+        m_s.Race_Kankaku1 = m_s.Set_Kankaku1;
+        m_s.Race_Kankaku2 = m_s.Set_Kankaku2;
+    } else if (mode == kModeHighStudy) {
+        m_s.Race_Kyori = 12;
+        m_s.Race_Speeddown = kOn;
+        m_s.Race_Kankaku1 = 350;
+        m_s.Race_Kankaku2 = 50;
+    } else if (mode == kModeHighGame) {
+        m_s.Race_Kyori = 20;
+        m_s.Race_Speeddown = kOn;
+        m_s.Race_Kankaku1 = 300;
+        m_s.Race_Kankaku2 = 400;
+    }
+    if (isPlainMode(mode)) {
+        m_s.Horse_First = 1;
+        m_s.Horse_Last = 4;
+    } else {
+        m_s.Horse_First = m_s.Own_Course;
+        m_s.Horse_Last = m_s.Own_Course;
+    }
+    if (mode == kModeStudy)
+        m_s.QSyuOn = m_s.Set_Q_Syu;
+}
+
+void RaceEngine::fillCourseTables()
+{
+    if (m_s.Own_Course >= 1 && m_s.Own_Course <= 4)
+        m_s.Horse_NM[at(m_s.Own_Course)] = m_s.Own_NM;
+    for (int j = 1; j <= 3; ++j) {
+        const int c = m_s.Etc_Course[at(j)];
+        if (c < 1 || c > 4)
+            continue;
+        m_s.Horse_NM[at(c)] = m_s.Etc_NM[at(j)];
+        m_s.Course_Speed[at(c)] = m_s.Etc_Speed[at(j)];
+        m_s.Course_Jump[at(c)] = m_s.Etc_Jump[at(j)];
+    }
+}
+
+void RaceEngine::afterSettings()
+{
+    deriveRaceParameters();
+    fillCourseTables();
+    Race_Reset();
+}
+
+// ---- preparing a race ----
+
+void RaceEngine::Race_Reset()
+{
+    RaceState& r = m_race;
+    // A course of no length (or less) from a damaged data file would leave no goal post.
+    if (m_s.Race_Kyori < 1)
+        m_s.Race_Kyori = 1;
+    r.Kyori_X.assign(at(m_s.Race_Kyori) + 1, 0);
+
+    r.Time_Min = 0;
+    r.Time_Sec = 0;
+    r.Time_MS = 0;
+
+    for (int n = 1; n <= 4; ++n) {
+        r.Horse_Jump[at(n)] = 0;
+        r.Jump_Step[at(n)] = 0;
+        m_s.Goal_Course[at(n)] = 0;
+        m_s.Goal_Time[at(n)].clear();
+        r.Horse_Run[at(n)] = kOn;
+        if (n == own()) {
+            r.Horse_Crash[at(n)] = kOn;
+            r.Horse_Speed[at(n)] = 0;
+        } else {
+            // Computer horses start at their target speed; a follow-the-player horse at 0.
+            r.Horse_Crash[at(n)] = kOff;
+            r.Horse_Speed[at(n)] = m_s.Course_Speed[at(n)];
+        }
+    }
+    r.Ques_No = 0;
+    m_s.Goal_Next = 1;
+    m_s.Wrong_Su = 0;
+    m_s.Right_Su = 0;
+    // A fresh race shows no question or entry left over from the last one.
+    r.In_Key.clear();
+    r.D_INKEY.clear();
+    r.D_Ques.clear();
+    m_keepCrashSound = false;
+
+    r.Kyori_Len = static_cast<float>(2 * m_s.Kankaku_Base * m_s.Race_Kyori);
+    r.Run_Len = 0;
+
+    int64_t count;
+    if (m_s.Play_Mode == kModeReview) {
+        // Only the questions that were actually read can be asked.
+        count = std::min<int64_t>(m_s.WrongCnt, static_cast<int64_t>(m_s.WrongQues.size()) - 1);
+    } else if (m_s.Play_Mode == kModeHighStudy) {
+        count = kHighQuesCnt;
+    } else {
+        const int32_t spacing = std::max<int32_t>(m_s.Race_Kankaku1, 1);
+        count = static_cast<int64_t>(std::floor(r.Kyori_Len / spacing)) + 1;
+    }
+    m_s.QuesCnt = static_cast<int32_t>(std::max<int64_t>(count, 0));
+    m_s.Ques.assign(at(m_s.QuesCnt) + 1, QuesRec{});
+    r.Obstacle.assign(at(m_s.QuesCnt) + 1, CharaRec{});
+
+    Race_Setup();
+
+    r.D_Wrong_Su = QString::number(m_s.Wrong_Su);
+    r.D_Right_Su = QString::number(m_s.Right_Su);
+    drawSpeed();
+    drawKyori();
+    r.D_Time = QStringLiteral("00:00:00");
+    drawRace();
+}
+
+void RaceEngine::Race_Setup()
+{
+    RaceState& r = m_race;
+    const Cell& horseCell = r.Cell_Horse[1];
+    for (int n = 1; n <= 4; ++n) {
+        CharaRec& h = r.Horse[at(n)];
+        h.X = m_s.Kankaku_Base;
+        h.Y = r.Base_Y + r.Course_Pitch * (n - 1);
+        h.W = horseCell.W;
+        h.H = horseCell.H;
+        h.Frame = 1;
+    }
+
+    r.Tree[1] = CharaRec{48, 163, r.Cell_Tree[1].W, r.Cell_Tree[1].H, 1};
+    r.Tree[2] = CharaRec{336, 160, r.Cell_Tree[2].W, r.Cell_Tree[2].H, 2};
+    const int32_t cw = r.Cell_Cloud.W;
+    const int32_t ch = r.Cell_Cloud.H;
+    r.Cloud[1] = CharaRec{0, 0, cw, ch, 1};
+    r.Cloud[2] = CharaRec{300, 50, cw, ch, 1};
+    r.Cloud[3] = CharaRec{150, 100, cw, ch, 1};
+
+    for (int k = 0; k <= m_s.Race_Kyori; ++k)
+        r.Kyori_X[at(k)] = (m_s.Kankaku_Base - 25) - 2 * m_s.Kankaku_Base * k;
+
+    // Obstacles stand on the course-4 lane line less half a pitch and span all four courses.
+    const int32_t obstacleY = r.Base_Y + 3 * r.Course_Pitch + horseCell.H - r.Course_Pitch / 2;
+    for (int k = 1; k <= m_s.QuesCnt; ++k)
+        r.Obstacle[at(k)] = CharaRec{0, obstacleY, r.Cell_Obstacle.W, 20, 1};
+
+    const ObstacleSpacing spacing{m_s.Kankaku_Base, m_s.Race_Kankaku1, m_s.Race_Kankaku2,
+                                  r.Kyori_X[at(m_s.Race_Kyori)], kPictureWidth};
+    const QString& mode = m_s.Play_Mode;
+    if (isGameMode(mode)) {
+        for (int k = 1; k <= m_s.QuesCnt; ++k)
+            PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
+    } else if (isPlainMode(mode)) {
+        const int enabledCnt = enabledKindCount(m_s);
+        for (int k = 1; k <= m_s.QuesCnt; ++k) {
+            MakeQues(m_s, m_rnd, k, PickQSyu(m_s, m_rnd, enabledCnt));
+            PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
+        }
+    } else if (!mode.isEmpty() && mode[0] == u'W') {
+        for (int k = 1; k <= m_s.QuesCnt; ++k) {
+            CopyWrongQues(m_s, k);
+            PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
+        }
+    } else {
+        const auto kinds = highKindList(m_rnd);
+        for (int k = 1; k <= m_s.QuesCnt; ++k) {
+            MakeQues(m_s, m_rnd, k, k <= kHighQuesCnt ? kinds[at(k)] : 1);
+            PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
+        }
+    }
+}
+
+// ---- countdown and clock ----
+
+void RaceEngine::startPressed()
+{
+    RaceState& r = m_race;
+    r.Timer1_Enabled = false;
+    Race_Reset();
+    r.Timer2_Interval = 1;
+    r.Timer2_Enabled = true;
+    r.Race_State = Countdown;
+    r.Count_Down = 4;
+}
+
+void RaceEngine::countdownStep()
+{
+    RaceState& r = m_race;
+    if (r.Race_State != Countdown)
+        return;
+    r.Timer2_Interval = 1000;
+    --r.Count_Down;
+    drawRace();
+    if (r.Count_Down <= 0) {
+        if (soundOn())
+            m_sound.playOnce(soundPath(QStringLiteral("Start2.wav")));
+        r.Race_State = Ready;
+        r.Timer2_Enabled = false;
+        r.Timer2_Interval = 1;
+        r.Timer1_Enabled = true;
+        r.Last_Tick = m_clock.nowMs();
+    } else if (soundOn()) {
+        m_sound.playOnce(soundPath(QStringLiteral("Start1.wav")));
+    }
+}
+
+void RaceEngine::clockUpdate()
+{
+    RaceState& r = m_race;
+    const int64_t now = m_clock.nowMs();
+    // The clock is monotonic and 64-bit, so the difference is the real elapsed time; a
+    // clock that went backwards adds nothing rather than a negative time.
+    const int64_t elapsed = std::max<int64_t>(now - r.Last_Tick, 0);
+    r.Last_Tick = now;
+    const int64_t ms = std::min<int64_t>(int64_t{r.Time_MS} + elapsed, std::numeric_limits<int32_t>::max());
+    r.Time_MS = static_cast<int32_t>(ms);
+    // The tick may arrive late; it adds the real elapsed time but carries at most one second,
+    // and the following ticks catch up.
+    if (r.Time_MS >= 1000) {
+        r.Time_MS -= 1000;
+        ++r.Time_Sec;
+        if (r.Time_Sec == 60) {
+            r.Time_Sec = 0;
+            ++r.Time_Min;
+        }
+    }
+    if (r.Horse_Run[at(own())] != 0)
+        r.D_Time = clockText(r.Time_Min, r.Time_Sec, r.Time_MS);
+}
+
+// ---- geometry ----
+
+bool RaceEngine::courseMoved() const
+{
+    return !m_race.Kyori_X.empty() && m_race.Kyori_X[0] + 25 != m_s.Kankaku_Base;
+}
+
+bool RaceEngine::onGround(int n) const { return m_race.Horse[at(n)].Y == ground(n); }
+
+bool RaceEngine::inJumpRange(int n, int j) const
+{
+    const CharaRec& h = m_race.Horse[at(n)];
+    const CharaRec& o = m_race.Obstacle[at(j)];
+    return static_cast<double>(h.X - (o.X + o.W)) < static_cast<double>(m_race.Horse_Speed[at(n)]) * 1.5;
+}
+
+// Obstacles in use come first and the first unused one ends them (the placement parks every
+// obstacle after an unused one), so the scans stop there whatever QuesCnt is.
+int RaceEngine::Hit_Obstacle(int n) const
+{
+    const RaceState& r = m_race;
+    const CharaRec& h = r.Horse[at(n)];
+    const int32_t front = h.X;
+    const int32_t rear = h.X + h.W;
+    const int last = std::min<int>(m_s.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    for (int j = 1; j <= last; ++j) {
+        const CharaRec& o = r.Obstacle[at(j)];
+        if (o.Frame == 0)
+            break;
+        const int32_t left = o.X + shift(n);
+        const int32_t right = o.X + o.W;
+        if ((left < front && front < right) || (left < rear && rear < right))
+            return j;
+    }
+    return 0;
+}
+
+int RaceEngine::Next_Obstacle(int n) const
+{
+    const RaceState& r = m_race;
+    const CharaRec& h = r.Horse[at(n)];
+    int32_t best = r.Kyori_X.empty() ? 0 : r.Kyori_X.back();
+    int result = 0;
+    const int last = std::min<int>(m_s.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    for (int j = 1; j <= last; ++j) {
+        const CharaRec& o = r.Obstacle[at(j)];
+        if (o.Frame == 0)
+            break;
+        if (o.X + shift(n) >= h.X + h.W)
+            continue;  // already passed
+        if (n == own() && o.X <= 0)
+            continue;  // the player sees it only once it is inside the picture
+        if (o.X > best) {
+            best = o.X;
+            result = j;
+        }
+    }
+    return result;
+}
+
+void RaceEngine::startJump(int n)
+{
+    m_race.Horse_Jump[at(n)] = kOn;
+    m_race.Jump_Step[at(n)] = 1;
+}
+
+// Everything but the horses moves by dx: scenery, posts and the obstacles in use. Unused
+// obstacles stay parked right of the picture.
+void RaceEngine::shiftCourse(double dx)
+{
+    RaceState& r = m_race;
+    for (int k = 1; k <= 3; ++k)
+        r.Cloud[at(k)].X = roundPx(r.Cloud[at(k)].X + dx);
+    for (int k = 1; k <= 2; ++k)
+        r.Tree[at(k)].X = roundPx(r.Tree[at(k)].X + dx);
+    for (int32_t& x : r.Kyori_X)
+        x = roundPx(x + dx);
+    const int last = std::min<int>(m_s.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    for (int j = 1; j <= last; ++j) {
+        CharaRec& o = r.Obstacle[at(j)];
+        if (o.Frame == 0)
+            break;
+        o.X = roundPx(o.X + dx);
+    }
+}
+
+// ---- the race tick ----
+
+void RaceEngine::computerHorse(int n)
+{
+    RaceState& r = m_race;
+    const int me = own();
+    float& v = r.Horse_Speed[at(n)];
+    const float target = m_s.Course_Speed[at(n)];
+    const float step = static_cast<float>(r.Speed_Step);
+    if (!courseMoved()) {
+        if (target == 0)
+            v = r.Horse_Speed[at(me)];
+    } else if (target == 0) {
+        if (r.Horse_Run[at(me)] != 0) {
+            const float change = static_cast<float>(std::floor(m_rnd.Rnd() * step * 2));
+            if (r.Horse[at(n)].X < r.Horse[at(me)].X - 2 * r.Horse[at(me)].W)
+                v -= change;
+            else
+                v += change;
+        } else {
+            v = static_cast<float>(r.Max_Speed);
+        }
+    } else {
+        const float change = static_cast<float>(std::floor(m_rnd.Rnd() * step));
+        if (v < target)
+            v += change;
+        else
+            v -= change;
+    }
+    // So a running computer horse never goes slower than one step, even before the player starts.
+    v = std::clamp(v, step, static_cast<float>(r.Max_Speed));
+
+    if (r.Horse_Jump[at(n)] != 0)
+        return;
+    if (r.Horse_Crash[at(n)] != 0) {
+        v = 0;  // stands for one tick after its crash
+        r.Horse_Crash[at(n)] = kOff;
+        return;
+    }
+    const int j = Next_Obstacle(n);
+    if (j != 0 && inJumpRange(n, j) && onGround(n) && m_rnd.Rnd() < m_s.Course_Jump[at(n)])
+        startJump(n);
+}
+
+void RaceEngine::crash(int n, int j)
+{
+    RaceState& r = m_race;
+    const CharaRec& o = r.Obstacle[at(j)];
+    CharaRec& h = r.Horse[at(n)];
+    const int32_t push = (o.X + o.W - shift(n)) - h.X;
+    if (n == own()) {
+        if (soundOn()) {
+            m_sound.playOnce(soundPath(QStringLiteral("Crash.wav")));
+            m_keepCrashSound = true;
+        }
+        if (r.Horse_Crash[at(n)] == 0) {
+            // Counted once per target, however often the horse runs into it.
+            r.Horse_Crash[at(n)] = kOn;
+            if (static_cast<size_t>(j) < m_s.Ques.size())
+                m_s.Ques[at(j)].Status = 1;
+            ++m_s.Wrong_Su;
+            r.D_Wrong_Su = QString::number(m_s.Wrong_Su);
+        }
+        // The player's horse never moves sideways: the whole course is set forward instead,
+        // which puts the horse back behind the obstacle.
+        shiftCourse(-push);
+        r.Run_Len -= static_cast<float>(push);
+        for (int m = firstHorse(); m <= lastHorse(); ++m)
+            if (m != n)
+                r.Horse[at(m)].X -= push;
+        r.Horse_Speed[at(n)] = 0;
+        drawSpeed();
+        r.In_Key.clear();
+        r.D_INKEY.clear();
+    } else {
+        r.Horse_Crash[at(n)] = kOn;
+        h.X += push;
+        r.Horse_Speed[at(n)] = 0;
+    }
+    h.Frame = 4;
+}
+
+void RaceEngine::updateTarget()
+{
+    RaceState& r = m_race;
+    const int me = own();
+    const int old = r.Ques_No;
+    r.Ques_No = Next_Obstacle(me);
+    if (r.Ques_No == old)
+        return;
+    r.D_INKEY.clear();
+    r.In_Key.clear();
+    // Changing straight from one obstacle to the next books the old one in this tick and
+    // takes up the new one in the next.
+    if (old != 0)
+        r.Ques_No = 0;
+    if (r.Ques_No == 0) {
+        r.D_Ques.clear();
+        if (r.Horse_Crash[at(me)] == 0) {
+            ++m_s.Right_Su;
+            if (static_cast<size_t>(old) < m_s.Ques.size())
+                m_s.Ques[at(old)].Status = 9;
+            r.D_Right_Su = QString::number(m_s.Right_Su);
+        }
+    } else {
+        r.Horse_Crash[at(me)] = kOff;
+        if (isStudyMode(m_s.Play_Mode))
+            r.D_Ques = m_s.Ques[at(r.Ques_No)].QText;
+    }
+}
+
+void RaceEngine::finishLine()
+{
+    RaceState& r = m_race;
+    const int32_t goalLine = r.Kyori_X.back() - r.Cell_Horse[1].W;
+    for (int n = firstHorse(); n <= lastHorse(); ++n) {
+        if (!(goalLine > r.Horse[at(n)].X))
+            continue;
+        if (r.Horse_Run[at(n)] != 0) {
+            r.Horse_Run[at(n)] = kOff;
+            if (m_s.Goal_Next >= 1 && m_s.Goal_Next <= 4) {
+                m_s.Goal_Course[at(m_s.Goal_Next)] = static_cast<int16_t>(n);
+                m_s.Goal_Time[at(m_s.Goal_Next)] = clockText(r.Time_Min, r.Time_Sec, r.Time_MS);
+            }
+            ++m_s.Goal_Next;
+            if (n == own())
+                m_sound.stop();
+        }
+        float& v = r.Horse_Speed[at(n)];
+        v = std::max(v - static_cast<float>(r.Speed_Step) / 4, 0.0f);
+    }
+}
+
+void RaceEngine::playSounds()
+{
+    if (!soundOn())
+        return;
+    const RaceState& r = m_race;
+    const int me = own();
+    if (r.Horse_Run[at(me)] != 0) {
+        if (r.Horse_Speed[at(me)] == 0) {
+            // Standing still silences the running sound, but a crash sound plays out: it was
+            // requested in this very tick and would otherwise never be heard.
+            if (courseMoved() && !m_keepCrashSound)
+                m_sound.stop();
+        } else {
+            m_keepCrashSound = false;
+            if (r.Jump_Step[at(me)] == 0)
+                m_sound.playLoopNoInterrupt(soundPath(QStringLiteral("run.wav")));
+        }
+    } else {
+        m_sound.playLoopNoInterrupt(soundPath(QStringLiteral("Kansei.wav")));
+    }
+}
+
+RaceEngine::TickResult RaceEngine::tick()
+{
+    RaceState& r = m_race;
+    const int me = own();
+    const int first = firstHorse();
+    const int last = lastHorse();
+
+    // 1. computer horses: speed and jump decision
+    if (isPlainMode(m_s.Play_Mode)) {
+        for (int n = 1; n <= 4; ++n)
+            if (n != me && r.Horse_Run[at(n)] != 0)
+                computerHorse(n);
+    }
+
+    // 2. the player's jump on a right answer; an empty entry reads as 0
+    if (isStudyMode(m_s.Play_Mode) && r.Horse_Jump[at(me)] == 0 && r.Ques_No != 0
+        && inJumpRange(me, r.Ques_No) && onGround(me)
+        && r.In_Key.toLongLong() == m_s.Ques[at(r.Ques_No)].Ans)
+        startJump(me);
+
+    // 3. jump sound
+    if (soundOn() && r.Jump_Step[at(me)] == 1)
+        m_sound.playOnce(soundPath(QStringLiteral("Jump.wav")));
+
+    // 4. scroll the course under the player's horse
+    const float s = r.Horse_Speed[at(me)];
+    shiftCourse(s);
+    r.Run_Len += s;
+    for (int n = first; n <= last; ++n)
+        if (n != me)
+            r.Horse[at(n)].X = roundPx(r.Horse[at(n)].X + static_cast<double>(s - r.Horse_Speed[at(n)]));
+
+    // 5. each horse: vertical motion, animation and jump phase, crash test
+    for (int n = first; n <= last; ++n) {
+        CharaRec& h = r.Horse[at(n)];
+        const int32_t g = ground(n);
+        int16_t& phase = r.Jump_Step[at(n)];
+        float& v = r.Horse_Speed[at(n)];
+        if (phase != 0) {
+            if (phase == 6) {
+                if (isOn(m_s.Race_Speeddown))
+                    v = std::max(static_cast<float>(std::floor(static_cast<double>(v) * 3 / 4)), 0.0f);
+                const int hit = Hit_Obstacle(n);
+                if (hit == 0 && h.Y < g)
+                    h.Y = g;
+                else if (hit != 0 && h.Y < g - r.Jump_H)
+                    h.Y = g - r.Jump_H;  // lands on top of the obstacle
+                if (n == me)
+                    r.In_Key.clear();
+            } else if (phase <= 3) {
+                h.Y -= r.Jump_H;
+            } else {
+                h.Y += r.Jump_H;
+            }
+        } else if (h.Y < g && Hit_Obstacle(n) == 0) {
+            h.Y = g;  // steps down once past the obstacle it stood on
+        }
+
+        if (phase != 0) {
+            if (phase == 6) {
+                h.Frame = 1;
+                r.Horse_Jump[at(n)] = 0;
+                phase = 0;
+            } else {
+                h.Frame = 3;
+                ++phase;
+            }
+        } else if (v == 0) {
+            h.Frame = 1;
+        } else {
+            h.Frame = static_cast<int16_t>(h.Frame >= 3 ? 1 : h.Frame + 1);
+        }
+
+        if (v != 0 && h.Y == g) {
+            if (const int j = Hit_Obstacle(n); j != 0)
+                crash(n, j);
+        }
+    }
+
+    // 6. scenery that has left the picture comes round again
+    for (int k = 1; k <= 3; ++k)
+        if (r.Cloud[at(k)].X > kPictureWidth + r.Max_Speed)
+            Reset_Cloud(r, m_rnd, k);
+    for (int k = 1; k <= 2; ++k)
+        if (r.Tree[at(k)].X > kPictureWidth + r.Max_Speed)
+            Reset_Tree(r, m_rnd, k);
+
+    // 7.
+    drawRace();
+    // 8.
+    updateTarget();
+    // 9.
+    clockUpdate();
+    // 10.
+    finishLine();
+    // 11.
+    playSounds();
+    // 12. gauges
+    if (r.Run_Len <= r.Kyori_Len)
+        drawKyori();
+    drawSpeed();
+
+    // 13. over when every horse in the race is home and has stopped
+    for (int n = first; n <= last; ++n)
+        if (r.Horse_Run[at(n)] != 0 || r.Horse_Speed[at(n)] != 0)
+            return TickResult::Running;
+    return TickResult::RaceOver;
+}
+
+void RaceEngine::finishRace()
+{
+    RaceState& r = m_race;
+    Race_Reset();
+    r.Timer1_Enabled = false;
+    r.Timer2_Enabled = true;
+    r.Timer2_Interval = 1;
+    r.Race_State = Ready;
+}
+
+// ---- input ----
+
+void RaceEngine::Key_In(const QString& code)
+{
+    RaceState& r = m_race;
+    const int me = own();
+    if (r.Horse_Run[at(me)] == 0)
+        return;  // the player is home
+    float& v = r.Horse_Speed[at(me)];
+    const float step = static_cast<float>(r.Speed_Step);
+    if (code == u"L") {
+        v = std::min(v + step, static_cast<float>(r.Max_Speed));
+        drawSpeed();
+        return;
+    }
+    if (code == u"R") {
+        v = std::max(v - step, 0.0f);
+        drawSpeed();
+        return;
+    }
+    if (isGameMode(m_s.Play_Mode)) {
+        if (code == u"J" && r.Horse_Jump[at(me)] == 0) {
+            startJump(me);
+            if (v == 0) {
+                v = step;
+                drawSpeed();
+            }
+        }
+        return;
+    }
+    if (code == u"C") {
+        r.In_Key.clear();
+        r.D_INKEY.clear();
+        return;
+    }
+    if (code.size() != 1 || code[0] < u'0' || code[0] > u'9')
+        return;
+    if (r.Horse_Jump[at(me)] != 0 || r.Ques_No == 0)
+        return;
+    const qsizetype digits = QString::number(m_s.Ques[at(r.Ques_No)].Ans).size();
+    // A complete entry is replaced by the next digit: typing 1, 3, 5 for a two-digit answer leaves 5.
+    if (r.In_Key.size() >= digits)
+        r.In_Key = code;
+    else
+        r.In_Key += code;
+    r.D_INKEY = r.In_Key;
+    // A complete answer, right or wrong, sets a standing horse running again.
+    if (v == 0 && r.In_Key.size() == digits) {
+        v = step;
+        drawSpeed();
+    }
+}
+
+}  // namespace pako

@@ -1,0 +1,106 @@
+// The race of the race window as plain logic: opening parameters by mode, preparing a race,
+// the countdown, the 30 ms race tick, the race clock and the player's keys. The window owns
+// one engine, mirrors RaceState's timer flags onto its QTimers, shows RaceState's display
+// texts and draws when the engine asks it to through RaceObserver.
+#pragma once
+
+#include "common/interfaces.h"
+#include "common/state.h"
+#include "race/race_state.h"
+
+#include <QString>
+
+namespace pako {
+
+// What the race asks of the window: all notifications, the window may act on any of them.
+class RaceObserver {
+public:
+    virtual ~RaceObserver() = default;
+    virtual void Draw_Race() = 0;   // the whole scene from RaceState
+    virtual void Draw_Speed() = 0;  // the speed gauge
+    virtual void Draw_Kyori() = 0;  // the distance gauge
+};
+
+class RaceEngine {
+public:
+    RaceEngine(AppState& s, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound);
+
+    void setObserver(RaceObserver* o) { m_observer = o; }  // may be null
+    RaceState& race() { return m_race; }
+    const RaceState& race() const { return m_race; }
+
+    // The logic of opening the race window: constants and cells, the race parameters of the
+    // mode, the per-course tables, the first race, the cheering sound, then Ready with the
+    // countdown timer idling at 1 ms.
+    void openWindow();
+    // The per-mode race parameters (course length, spacing, speed drop, horses in the race,
+    // and in study mode the question kinds). The high-score modes keep their own fixed values.
+    void deriveRaceParameters();
+    // Horse_NM, Course_Speed and Course_Jump indexed by course from the player's settings.
+    void fillCourseTables();
+    // After the settings window: parameters and tables again, then a fresh race.
+    void afterSettings();
+
+    void Init_Cells();
+    void Race_Reset();  // a fresh course, horses, questions and clock, drawn once
+    void Race_Setup();  // places horses, scenery, marks and obstacles and gives out the questions
+
+    // "スタート": race tick off, a fresh race, countdown armed (its first step follows at once).
+    void startPressed();
+    // One event of the countdown timer: 3, 2, 1 a second apart, then the start signal.
+    void countdownStep();
+
+    enum class TickResult { Running, RaceOver };
+    // One event of the race tick. RaceOver once every horse in the race has passed the goal
+    // and stopped; the window then runs the end of the race and calls finishRace().
+    TickResult tick();
+    // The tail of the end of a race: a fresh race, race tick off, countdown timer idling.
+    void finishRace();
+
+    // One input code: "L" faster, "R" slower, "J" jump (game modes), "C" clear the typed
+    // answer, "0".."9" type a digit (study modes). Anything else is ignored.
+    void Key_In(const QString& code);
+
+    // Lowest obstacle whose span on course n strictly holds the front or rear edge of horse n; 0 if none.
+    int Hit_Obstacle(int n) const;
+    // Nearest obstacle that horse n has not passed yet (for the player: only once it is inside
+    // the picture); 0 if none.
+    int Next_Obstacle(int n) const;
+    // Adds the time since the last reading to the race clock, carrying at most one second.
+    void clockUpdate();
+
+    QString soundPath(const QString& file) const { return m_s.AppPath + file; }
+
+private:
+    int own() const;
+    int firstHorse() const;
+    int lastHorse() const;
+    int32_t ground(int n) const { return m_race.Base_Y + m_race.Course_Pitch * (n - 1); }
+    static int32_t shift(int n) { return (4 - n) * 3; }
+    bool soundOn() const { return isOn(m_s.Set_KoukaOn); }
+    bool courseMoved() const;
+    bool onGround(int n) const;
+    bool inJumpRange(int n, int j) const;
+    void startJump(int n);
+    void computerHorse(int n);
+    void shiftCourse(double dx);
+    void crash(int n, int j);
+    void updateTarget();
+    void finishLine();
+    void playSounds();
+    void drawRace();
+    void drawSpeed();
+    void drawKyori();
+
+    AppState& m_s;
+    RandomSource& m_rnd;
+    MonotonicClock& m_clock;
+    SoundSink& m_sound;
+    RaceObserver* m_observer = nullptr;
+    RaceState m_race;
+    // Set by the player's crash: the crash sound is left to play out while the horse stands,
+    // instead of being stopped like the running sound; cleared once the horse runs again.
+    bool m_keepCrashSound = false;
+};
+
+}  // namespace pako

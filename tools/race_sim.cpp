@@ -1,0 +1,179 @@
+// race_sim: whole races run headless through the race engine, with an autopilot child at the
+// keys and a clock that moves 30 ms a tick. One JSON object per race, one per line.
+//
+//   race_sim --mode HB --seed 1 --races 3
+//   race_sim --mode " B" --kinds 3,8,11 --kyori 10 --accuracy 0.7
+//   race_sim --mode WB --wrong player.wrg
+#include "common/state.h"
+#include "questions/question_gen.h"
+#include "race/race_autopilot.h"
+#include "records/review_file.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cstdio>
+#include <optional>
+
+using namespace pako;
+
+namespace {
+
+// Mode codes as typed: "B" and "G" stand for " B" and " G".
+std::optional<QString> modeCode(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t == u"B" || t == u" B")
+        return QStringLiteral(" B");
+    if (t == u"G" || t == u" G")
+        return QStringLiteral(" G");
+    if (t == u"WB" || t == u"HB" || t == u"HG")
+        return t;
+    return std::nullopt;
+}
+
+// Without a review file, a review race gets a list made like a study race's questions.
+std::vector<QuesRec> madeUpReviewList(uint64_t seed, const std::vector<int>& kinds)
+{
+    SeededRandom rnd(seed + 1);
+    AppState s;
+    s.Ques.assign(1, QuesRec{});
+    for (int i = 1; i <= 30; ++i)
+        MakeQues(s, rnd, i, kinds[static_cast<size_t>(i) % kinds.size()]);
+    return {s.Ques.begin() + 1, s.Ques.end()};
+}
+
+QJsonObject raceRecord(PreparedRace& p, int number, uint64_t seed, bool finished)
+{
+    const AppState& s = p.state();
+    const RaceState& r = p.race();
+    QJsonArray goalCourse;
+    QJsonArray goalTime;
+    for (int i = 1; i < s.Goal_Next && i <= 4; ++i) {
+        goalCourse.append(s.Goal_Course[static_cast<size_t>(i)]);
+        goalTime.append(s.Goal_Time[static_cast<size_t>(i)]);
+    }
+    int used = 0;
+    QJsonArray questions;
+    for (int i = 1; i <= s.QuesCnt; ++i) {
+        const QuesRec& q = s.Ques[static_cast<size_t>(i)];
+        if (r.Obstacle[static_cast<size_t>(i)].Frame != 0 && used == i - 1)
+            used = i;
+        questions.append(QJsonObject{{QStringLiteral("text"), q.QText},
+                                     {QStringLiteral("num1"), q.Num1},
+                                     {QStringLiteral("num2"), q.Num2},
+                                     {QStringLiteral("ans"), q.Ans},
+                                     {QStringLiteral("status"), q.Status}});
+    }
+    return QJsonObject{{QStringLiteral("race"), number},
+                       {QStringLiteral("mode"), s.Play_Mode},
+                       {QStringLiteral("seed"), QString::number(seed)},
+                       {QStringLiteral("finished"), finished},
+                       {QStringLiteral("ticks"), static_cast<qint64>(p.ticks())},
+                       {QStringLiteral("player_time"), r.D_Time},
+                       {QStringLiteral("goal_course"), goalCourse},
+                       {QStringLiteral("goal_time"), goalTime},
+                       {QStringLiteral("right"), s.Right_Su},
+                       {QStringLiteral("wrong"), s.Wrong_Su},
+                       {QStringLiteral("obstacles_used"), used},
+                       {QStringLiteral("questions"), questions}};
+}
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "race_sim: " << message << '\n';
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs whole races headless with an autopilot; one JSON line per race."));
+    parser.addHelpOption();
+    const QCommandLineOption modeOpt(QStringLiteral("mode"), QStringLiteral("B, G, WB, HB or HG (default B)."),
+                                     QStringLiteral("mode"), QStringLiteral("B"));
+    const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption racesOpt(QStringLiteral("races"), QStringLiteral("Races to run (default 1)."),
+                                      QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption accuracyOpt(QStringLiteral("accuracy"),
+                                         QStringLiteral("Chance 0..1 of a right first answer (default 1)."),
+                                         QStringLiteral("p"), QStringLiteral("1"));
+    const QCommandLineOption kindsOpt(QStringLiteral("kinds"), QStringLiteral("Question kinds 1..12, e.g. 1,5,11 (default 1)."),
+                                      QStringLiteral("list"), QStringLiteral("1"));
+    const QCommandLineOption kyoriOpt(QStringLiteral("kyori"), QStringLiteral("Course length x 100 m: 5, 10, 15 or 20 (default 5)."),
+                                      QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption wrongOpt(QStringLiteral("wrong"), QStringLiteral("Review file to race in WB."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption maxTicksOpt(QStringLiteral("max-ticks"),
+                                         QStringLiteral("Ticks after which a race counts as not finished (default 100000)."),
+                                         QStringLiteral("n"), QStringLiteral("100000"));
+    parser.addOptions({modeOpt, seedOpt, racesOpt, accuracyOpt, kindsOpt, kyoriOpt, wrongOpt, maxTicksOpt});
+    if (!parser.parse(app.arguments()))
+        return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+
+    SimSetup setup;
+    const std::optional<QString> mode = modeCode(parser.value(modeOpt));
+    if (!mode)
+        return fail(QStringLiteral("unknown mode: ") + parser.value(modeOpt));
+    setup.mode = *mode;
+    bool ok = false;
+    setup.seed = parser.value(seedOpt).toULongLong(&ok);
+    if (!ok)
+        return fail(QStringLiteral("--seed needs a whole number"));
+    const int races = parser.value(racesOpt).toInt(&ok);
+    if (!ok || races < 0)
+        return fail(QStringLiteral("--races needs a whole number"));
+    setup.accuracy = parser.value(accuracyOpt).toDouble(&ok);
+    if (!ok || setup.accuracy < 0 || setup.accuracy > 1)
+        return fail(QStringLiteral("--accuracy needs a number from 0 to 1"));
+    setup.kyori = parser.value(kyoriOpt).toInt(&ok);
+    if (!ok || (setup.kyori != 5 && setup.kyori != 10 && setup.kyori != 15 && setup.kyori != 20))
+        return fail(QStringLiteral("--kyori needs 5, 10, 15 or 20"));
+    const qint64 maxTicks = parser.value(maxTicksOpt).toLongLong(&ok);
+    if (!ok || maxTicks < 1)
+        return fail(QStringLiteral("--max-ticks needs a whole number above 0"));
+    setup.kinds.clear();
+    const QStringList kindTexts = parser.value(kindsOpt).split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& t : kindTexts) {
+        const int k = t.toInt(&ok);
+        if (!ok || k < 1 || k > kQuesKinds)
+            return fail(QStringLiteral("--kinds takes kind numbers 1 to 12, not ") + t);
+        setup.kinds.push_back(k);
+    }
+    if (setup.kinds.empty())
+        return fail(QStringLiteral("--kinds needs at least one kind"));
+
+    if (parser.isSet(wrongOpt)) {
+        QFile file(parser.value(wrongOpt));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read ") + file.fileName());
+        std::vector<QuesRec> list = readReviewList(file);
+        setup.wrong.assign(list.begin() + 1, list.end());
+    } else if (setup.mode == u"WB") {
+        setup.wrong = madeUpReviewList(setup.seed, setup.kinds);
+    }
+
+    PreparedRace race(setup);
+    QTextStream out(stdout);
+    for (int n = 1; n <= races; ++n) {
+        const bool finished = race.run(maxTicks);
+        out << QJsonDocument(raceRecord(race, n, setup.seed, finished)).toJson(QJsonDocument::Compact) << '\n';
+        out.flush();
+        race.finish();
+    }
+    return 0;
+}
