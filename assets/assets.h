@@ -1,0 +1,15 @@
+// The program's own pictures, compiled into the program as Qt resources.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace pako {
+
+// The horse icon at every size it was drawn in: for the window frames and the task bar
+// (QApplication::setWindowIcon).
+QIcon programIcon();
+// The largest drawing of the icon, for the about box, which stretches it into its frame.
+QImage programIconImage();
+
+}  // namespace pako
