@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -172,19 +173,27 @@ void frmResult::fillGrid()
     grdResult->setColumnCount(columns);
     grdResult->setRowCount(rows);
 
+    // Columns keep the design's widths unless a text of theirs needs more on this face.
+    const QFontMetrics fm = grdResult->fontMetrics();
+    const int padding = 2 * grdResult->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdResult) + 6;
     int contentWidth = 0;
     for (int c = 0; c < columns; ++c) {
         const ResultColumn& col = m_view.columns[static_cast<size_t>(c)];
         auto* head = new QTableWidgetItem(col.heading);
         head->setTextAlignment(Qt::AlignCenter);
         grdResult->setHorizontalHeaderItem(c, head);
-        grdResult->setColumnWidth(c, twips(col.widthTwips));
-        contentWidth += twips(col.widthTwips);
+        int width = std::max(twips(col.widthTwips), fm.horizontalAdvance(col.heading) + padding);
+        for (const auto& row : m_view.rows) {
+            if (c < static_cast<int>(row.size()))
+                width = std::max(width, fm.horizontalAdvance(row[static_cast<size_t>(c)].text) + padding);
+        }
+        grdResult->setColumnWidth(c, width);
+        contentWidth += width;
     }
 
     // The rows keep the design's pitch unless the face needs more; then the grid grows.
     const int designPitch = twips(m_view.gridHeightTwips) / (rows + 1);
-    const int pitch = std::max(designPitch, grdResult->fontMetrics().height() + 3);
+    const int pitch = std::max(designPitch, fm.height() + 3);
     grdResult->horizontalHeader()->setFixedHeight(pitch);
     grdResult->verticalHeader()->setMinimumSectionSize(1);
     grdResult->verticalHeader()->setDefaultSectionSize(pitch);

@@ -153,12 +153,12 @@ void frmSettei::buildHorseTab(QWidget* page)
         plainLabel(picSettei, QStringLiteral("スピード"), QStringLiteral("L_Uma_NM%1").arg(i + 2))
             ->setGeometry(twipsRect(2100, t + 80, 2400, kLabelHeight));
         hscEtc_Speed[i] = slider(picSettei, QStringLiteral("hscEtc_Speed%1").arg(i), kSpeedMin, kSpeedMax);
-        hscEtc_Speed[i]->setGeometry(twipsRect(2100, t + 300, 2400, kScrollHeight));
+        hscEtc_Speed[i]->setGeometry(twipsRect(2100, t + 300, 2280, kScrollHeight));
         lblEtc_Speed[i] = boxLabel(picSettei, QStringLiteral("lblEtc_Speed%1").arg(i), 18, Qt::AlignRight);
-        lblEtc_Speed[i]->setGeometry(twipsRect(4590, t + 170, kValueWidth, kValueHeight));
+        lblEtc_Speed[i]->setGeometry(twipsRect(4470, t + 170, kValueWidth, kValueHeight));
         auto* speedUnit = plainLabel(picSettei, QStringLiteral("%"), QString());
         speedUnit->setFont(gothicFont(18));
-        speedUnit->setGeometry(twipsRect(5220, t + 170, 330, kValueHeight));
+        speedUnit->setGeometry(twipsRect(5100, t + 170, 330, kValueHeight));
         connect(hscEtc_Speed[i], &QScrollBar::valueChanged, this, [this, i](int v) {
             m_form.speedPercent[i] = v;
             lblEtc_Speed[i]->setText(QString::number(v));
@@ -167,12 +167,12 @@ void frmSettei::buildHorseTab(QWidget* page)
         plainLabel(picSettei, QStringLiteral("ジャンプかくりつ"), QStringLiteral("L_Uma_NM%1").arg(i + 5))
             ->setGeometry(twipsRect(2100, t + 500, 2400, kLabelHeight));
         hscEtc_Jump[i] = slider(picSettei, QStringLiteral("hscEtc_Jump%1").arg(i), kJumpMin, kJumpMax);
-        hscEtc_Jump[i]->setGeometry(twipsRect(2100, t + 720, 2400, kScrollHeight));
+        hscEtc_Jump[i]->setGeometry(twipsRect(2100, t + 720, 2280, kScrollHeight));
         lblEtc_Jump[i] = boxLabel(picSettei, QStringLiteral("lblEtc_Jump%1").arg(i), 18, Qt::AlignRight);
-        lblEtc_Jump[i]->setGeometry(twipsRect(4590, t + 600, kValueWidth, kValueHeight));
+        lblEtc_Jump[i]->setGeometry(twipsRect(4470, t + 600, kValueWidth, kValueHeight));
         auto* percent = plainLabel(picSettei, QStringLiteral("%"), QString());
         percent->setFont(gothicFont(18));
-        percent->setGeometry(twipsRect(5220, t + 600, 330, kValueHeight));
+        percent->setGeometry(twipsRect(5100, t + 600, 330, kValueHeight));
         connect(hscEtc_Jump[i], &QScrollBar::valueChanged, this, [this, i](int v) {
             m_form.jumpPercent[i] = v;
             lblEtc_Jump[i]->setText(QString::number(v));
@@ -240,12 +240,12 @@ void frmSettei::buildRaceTab(QWidget* page)
     lblKankaku11 = plainLabel(page, QStringLiteral("しょうがいぶつのさいていかんかく"), QStringLiteral("lblKankaku11"));
     lblKankaku11->setGeometry(at(2760, 1680, 2800, kLabelHeight));
     hscKankaku1 = slider(page, QStringLiteral("hscKankaku1"), kKankaku1Min, kKankaku1Max);
-    hscKankaku1->setGeometry(at(2760, 2040, 1900, kScrollHeight));
+    hscKankaku1->setGeometry(at(2760, 2040, 1680, kScrollHeight));
     lblKankaku1 = boxLabel(page, QStringLiteral("lblKankaku1"), 18, Qt::AlignRight);
-    lblKankaku1->setGeometry(at(4680, 1950, kValueWidth, kValueHeight));
+    lblKankaku1->setGeometry(at(4500, 1950, kValueWidth, kValueHeight));
     lblKankaku12 = plainLabel(page, QStringLiteral("m"), QStringLiteral("lblKankaku12"));
     lblKankaku12->setFont(gothicFont(18));
-    lblKankaku12->setGeometry(at(5310, 1950, 270, kValueHeight));
+    lblKankaku12->setGeometry(at(5130, 1950, 300, kValueHeight));
     connect(hscKankaku1, &QScrollBar::valueChanged, this, [this](int v) {
         m_form.kankaku1Metres = v;
         lblKankaku1->setText(QString::number(v));
@@ -254,12 +254,12 @@ void frmSettei::buildRaceTab(QWidget* page)
     lblKankaku21 = plainLabel(page, QStringLiteral("しょうがいぶつのばらつきかんかく"), QStringLiteral("lblKankaku21"));
     lblKankaku21->setGeometry(at(2760, 2430, 2800, kLabelHeight));
     hscKankaku2 = slider(page, QStringLiteral("hscKankaku2"), kKankaku2Min, kKankaku2Max);
-    hscKankaku2->setGeometry(at(2760, 2790, 1900, kScrollHeight));
+    hscKankaku2->setGeometry(at(2760, 2790, 1680, kScrollHeight));
     lblKankaku2 = boxLabel(page, QStringLiteral("lblKankaku2"), 18, Qt::AlignRight);
-    lblKankaku2->setGeometry(at(4680, 2700, kValueWidth, kValueHeight));
+    lblKankaku2->setGeometry(at(4500, 2700, kValueWidth, kValueHeight));
     lblKankaku22 = plainLabel(page, QStringLiteral("m"), QStringLiteral("lblKankaku22"));
     lblKankaku22->setFont(gothicFont(18));
-    lblKankaku22->setGeometry(at(5310, 2700, 270, kValueHeight));
+    lblKankaku22->setGeometry(at(5130, 2700, 300, kValueHeight));
     connect(hscKankaku2, &QScrollBar::valueChanged, this, [this](int v) {
         m_form.kankaku2Metres = v;
         lblKankaku2->setText(QString::number(v));
@@ -299,6 +299,10 @@ void frmSettei::loadControls()
     lstKyori->clear();
     for (const char16_t* entry : {u"500m", u"1000m", u"1500m", u"2000m"})
         lstKyori->addItem(QString::fromUtf16(entry));
+    // All four lengths in view at once, whatever the face's line height.
+    const int listHeight = 4 * lstKyori->sizeHintForRow(0) + 2 * lstKyori->frameWidth();
+    if (lstKyori->height() < listHeight)
+        lstKyori->resize(lstKyori->width(), listHeight);
     if (m_form.kyoriEntry >= 0)
         lstKyori->setCurrentRow(m_form.kyoriEntry);
     else
