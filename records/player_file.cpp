@@ -2,11 +2,12 @@
 
 #include "common/time_text.h"
 #include "records/coded_text.h"
+#include "records/save_file.h"
 #include "settings/settings_record.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -167,13 +168,11 @@ bool Dat_Read(AppState& s)
 
 bool Dat_Write(const AppState& s)
 {
-    if (s.UserFile.isEmpty())
-        return false;
-    QSaveFile file(s.UserFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    writePlayerData(file, s);
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writePlayerData(buffer, s);
+    return saveFileAtomically(s.UserFile, bytes);
 }
 
 int seisekiRow(const QString& playMode, int16_t raceKyori)

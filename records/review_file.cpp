@@ -1,11 +1,12 @@
 #include "records/review_file.h"
 
 #include "records/coded_text.h"
+#include "records/save_file.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -136,13 +137,11 @@ bool Wrg_Update(AppState& s)
 
 bool Wrg_Write(const AppState& s)
 {
-    if (s.Wrg_File.isEmpty())
-        return false;
-    QSaveFile file(s.Wrg_File);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    writeReviewList(file, s.WrongQues, s.WrongCnt);
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeReviewList(buffer, s.WrongQues, s.WrongCnt);
+    return saveFileAtomically(s.Wrg_File, bytes);
 }
 
 }  // namespace pako

@@ -1,0 +1,202 @@
+#include "records/high_scores.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace pako;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 5, 6), QTime(14, 3, 9, 870));
+
+// A settings store of its own in a temporary folder, and a player in a high-score mode.
+struct Store {
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings;
+    AppState s;
+    explicit Store(const char* mode)
+    {
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("x.ini")), QSettings::IniFormat);
+        s.Play_Mode = QString::fromLatin1(mode);
+        s.Own_NM = QStringLiteral("はやて");
+    }
+    QString text(const QString& key) const { return settings->value(QStringLiteral("Setting/") + key).toString(); }
+    void put(const QString& key, const QString& value) { settings->setValue(QStringLiteral("Setting/") + key, value); }
+    // Slots 1..10 of the table starting at key k0 hold the times t0, t0 + step, ...
+    void fill(int k0, int32_t t0, int32_t step)
+    {
+        for (int i = 0; i < 10; ++i) {
+            put(QStringLiteral("High_NM%1").arg(k0 + i), QStringLiteral("N%1").arg(i + 1));
+            put(QStringLiteral("High_YMD%1").arg(k0 + i), QStringLiteral("2020/01/%1 10:00:00").arg(i + 1, 2, 10, QChar(u'0')));
+            put(QStringLiteral("High_Time%1").arg(k0 + i), QString::number(t0 + i * step));
+        }
+    }
+    QStringList names() const
+    {
+        QStringList n;
+        for (int i = 1; i <= 10; ++i)
+            n << s.High[i].High_NM;
+        return n;
+    }
+};
+
+}  // namespace
+
+// An empty store: every slot is empty; the first finished race enters slot 1 and the store
+// then holds all thirty keys of the table, nine of them with the empty values.
+TEST(HighScores, FirstRaceFillsSlotOneAndWritesThirtyKeys)
+{
+    Store st("HB");
+    High_Read(st.s, *st.settings);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(st.s.High[i], HighRec{}) << i;
+
+    EXPECT_TRUE(High_Check(st.s, *st.settings, 8345, kNow));
+    EXPECT_EQ(st.s.High[1].High_NM, QStringLiteral("はやて"));
+    EXPECT_EQ(st.s.High[1].High_Time, 8345);
+
+    st.settings->beginGroup(QStringLiteral("Setting"));
+    EXPECT_EQ(st.settings->childKeys().size(), 30);
+    st.settings->endGroup();
+    EXPECT_EQ(st.settings->childGroups(), QStringList{QStringLiteral("Setting")});
+    EXPECT_EQ(st.text(QStringLiteral("High_NM1")), QStringLiteral("はやて"));
+    EXPECT_EQ(st.text(QStringLiteral("High_YMD1")), QStringLiteral("2024/05/06 14:03:09"));
+    EXPECT_EQ(st.text(QStringLiteral("High_Time1")), QStringLiteral("8345"));
+    for (int k = 2; k <= 10; ++k) {
+        EXPECT_EQ(st.text(QStringLiteral("High_NM%1").arg(k)), QStringLiteral("**********")) << k;
+        EXPECT_EQ(st.text(QStringLiteral("High_YMD%1").arg(k)), QStringLiteral("1980/01/01 00:00:00")) << k;
+        EXPECT_EQ(st.text(QStringLiteral("High_Time%1").arg(k)), QStringLiteral("359999")) << k;
+    }
+
+    // What was saved reads back as the same table.
+    AppState again;
+    again.Play_Mode = QStringLiteral("HB");
+    High_Read(again, *st.settings);
+    EXPECT_EQ(again.High, st.s.High);
+}
+
+// The entry rule on a full table (times 100, 200, ... 1000): an equal time goes above the
+// older entry, slot 10 replaces only slot 10, a slower time changes nothing.
+TEST(HighScores, EntryRuleShiftsTheSlowerEntriesDown)
+{
+    struct Case { int32_t t; bool entered; const char* names; };
+    const Case cases[] = {
+        {300, true, "N1 N2 はやて N3 N4 N5 N6 N7 N8 N9"},
+        {50, true, "はやて N1 N2 N3 N4 N5 N6 N7 N8 N9"},
+        {950, true, "N1 N2 N3 N4 N5 N6 N7 N8 N9 はやて"},
+        {1000, true, "N1 N2 N3 N4 N5 N6 N7 N8 N9 はやて"},
+        {1001, false, "N1 N2 N3 N4 N5 N6 N7 N8 N9 N10"},
+    };
+    for (const Case& c : cases) {
+        Store st("HB");
+        st.fill(1, 100, 100);
+        High_Read(st.s, *st.settings);
+        const auto before = st.s.High;
+        EXPECT_EQ(High_Check(st.s, *st.settings, c.t, kNow), c.entered) << c.t;
+        EXPECT_EQ(st.names().join(u' '), QString::fromUtf8(c.names)) << c.t;
+        if (c.entered) {
+            const int slot = static_cast<int>(st.names().indexOf(QStringLiteral("はやて"))) + 1;
+            EXPECT_EQ(st.s.High[slot].High_Time, c.t);
+            for (int j = slot + 1; j <= 10; ++j)
+                EXPECT_EQ(st.s.High[j], before[j - 1]) << c.t << " slot " << j;
+        } else {
+            EXPECT_EQ(st.s.High, before);
+        }
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(st.text(QStringLiteral("High_Time%1").arg(k)), QString::number(st.s.High[k].High_Time));
+    }
+}
+
+// A slower time still rewrites all ten slots (an old date text comes back in today's form).
+TEST(HighScores, AMissStillRewritesTheTable)
+{
+    Store st("HB");
+    st.fill(1, 100, 100);
+    st.put(QStringLiteral("High_YMD4"), QStringLiteral("1999/1/2"));
+    High_Read(st.s, *st.settings);
+    EXPECT_FALSE(High_Check(st.s, *st.settings, 5000, kNow));
+    EXPECT_EQ(st.text(QStringLiteral("High_YMD4")), QStringLiteral("1999/01/02 00:00:00"));
+}
+
+// "HG" reads and writes keys 11..20 only; the "HB" table is left alone.
+TEST(HighScores, GameTableUsesKeysElevenToTwenty)
+{
+    Store st("HG");
+    st.fill(1, 100, 100);
+    st.fill(11, 5000, 10);
+    st.put(QStringLiteral("High_NM11"), QStringLiteral("げーむ"));
+    High_Read(st.s, *st.settings);
+    EXPECT_EQ(st.s.High[1].High_NM, QStringLiteral("げーむ"));
+    EXPECT_EQ(st.s.High[1].High_Time, 5000);
+
+    EXPECT_TRUE(High_Check(st.s, *st.settings, 150, kNow));
+    EXPECT_EQ(st.text(QStringLiteral("High_NM11")), QStringLiteral("はやて"));
+    EXPECT_EQ(st.text(QStringLiteral("High_NM12")), QStringLiteral("げーむ"));
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_EQ(st.text(QStringLiteral("High_NM%1").arg(k)), QStringLiteral("N%1").arg(k));
+        EXPECT_EQ(st.text(QStringLiteral("High_Time%1").arg(k)), QString::number(k * 100));
+    }
+    st.settings->beginGroup(QStringLiteral("Setting"));
+    EXPECT_EQ(st.settings->childKeys().size(), 60);
+    st.settings->endGroup();
+}
+
+// Stored values that do not convert: a bad date gives the empty date and keeps the entry, a
+// bad time empties the slot; a name with a comma (read back as a list) stays one name.
+TEST(HighScores, ValuesThatDoNotConvertGiveEmptyValues)
+{
+    Store st("HB");
+    st.fill(1, 100, 100);
+    st.put(QStringLiteral("High_YMD2"), QStringLiteral("きのう"));
+    st.put(QStringLiteral("High_Time3"), QStringLiteral("12a"));
+    st.put(QStringLiteral("High_Time4"), QStringLiteral("-7"));
+    st.put(QStringLiteral("High_Time5"), QStringLiteral("99999999999"));
+    st.settings->sync();
+    {
+        QSettings raw(st.dir.filePath(QStringLiteral("x.ini")), QSettings::IniFormat);
+        raw.setValue(QStringLiteral("Setting/High_NM6"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    }
+    st.settings = std::make_unique<QSettings>(st.dir.filePath(QStringLiteral("x.ini")), QSettings::IniFormat);
+    High_Read(st.s, *st.settings);
+
+    EXPECT_EQ(st.s.High[2].High_NM, QStringLiteral("N2"));
+    EXPECT_EQ(st.s.High[2].High_Time, 200);
+    EXPECT_EQ(st.s.High[2].High_YMD, emptyHighDate());
+    EXPECT_EQ(st.s.High[3], HighRec{});
+    EXPECT_EQ(st.s.High[4], HighRec{});
+    EXPECT_EQ(st.s.High[5], HighRec{});
+    EXPECT_EQ(st.s.High[6].High_NM, QStringLiteral("a, b"));
+    EXPECT_EQ(st.s.High[7].High_Time, 700);
+}
+
+// The stored date is read back from the fixed form and from the other common forms.
+TEST(HighScores, DateTextsInCommonForms)
+{
+    struct Case { const char* text; QDateTime when; };
+    const QDateTime full(QDate(2009, 3, 7), QTime(8, 5, 4));
+    const QDateTime day(QDate(2009, 3, 7), QTime(0, 0));
+    const Case cases[] = {
+        {"2009/03/07 08:05:04", full}, {"2009/3/7 8:05:04", full}, {"2009-03-07 08:05:04", full},
+        {"2009-03-07T08:05:04", full}, {"3/7/2009 8:05:04 AM", full}, {"2009年3月7日 8:05:04", full},
+        {"  2009/03/07   08:05:04 ", full}, {"2009/03/07", day}, {"2009/3/7", day}, {"2009-03-07", day},
+        {"2009年3月7日", day}, {"1980/01/01", emptyHighDate()},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QDateTime> got = parseHighDate(QString::fromUtf8(c.text));
+        ASSERT_TRUE(got.has_value()) << c.text;
+        EXPECT_EQ(*got, c.when) << c.text;
+    }
+    for (const char* bad : {"", "きのう", "2009/13/07", "2009/02/30 10:00:00", "07", "12:00:00"})
+        EXPECT_FALSE(parseHighDate(QString::fromUtf8(bad)).has_value()) << bad;
+    EXPECT_EQ(highDateText(full), QStringLiteral("2009/03/07 08:05:04"));
+    EXPECT_EQ(parseHighDate(highDateText(full)), full);
+
+    EXPECT_EQ(parseHighTime(QStringLiteral(" 8345 ")), 8345);
+    EXPECT_EQ(parseHighTime(QStringLiteral("0")), 0);
+    for (const char* bad : {"", "-1", "1.5", "x", "2147483648"})
+        EXPECT_FALSE(parseHighTime(QString::fromLatin1(bad)).has_value()) << bad;
+}

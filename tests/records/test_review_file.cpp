@@ -1,0 +1,235 @@
+#include "records/review_file.h"
+#include "tests/records/record_fixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace pako;
+using pako::test::fileBytes;
+using pako::test::hex;
+using pako::test::putFileBytes;
+
+namespace {
+
+QuesRec q(int16_t a, int16_t b, const char16_t* op, int16_t status = 0)
+{
+    const int16_t ans = op[0] == u'+' ? int16_t(a + b) : int16_t(a - b);
+    return QuesRec{a, b, ans, QString::number(a) + QString::fromUtf16(op) + QString::number(b), status};
+}
+
+QuesRec stored(const QuesRec& r)
+{
+    QuesRec c = r;
+    c.Status = 0;
+    return c;
+}
+
+std::vector<QuesRec> listOf(std::initializer_list<QuesRec> entries)
+{
+    std::vector<QuesRec> v(1);
+    for (const QuesRec& e : entries)
+        v.push_back(stored(e));
+    return v;
+}
+
+QByteArray bytesOf(const std::vector<QuesRec>& list, int32_t count)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    writeReviewList(buf, list, count);
+    return bytes;
+}
+
+std::vector<QuesRec> readBytes(QByteArray bytes, bool* complete = nullptr)
+{
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    return readReviewList(buf, complete);
+}
+
+// A player in a temporary working folder, in the given mode.
+struct Player {
+    QTemporaryDir dir;
+    AppState s;
+    explicit Player(const char* mode)
+    {
+        s.AppPath = dir.path() + u'/';
+        s.UserNM = QStringLiteral("はなこ");
+        s.Play_Mode = QString::fromLatin1(mode);
+    }
+    QString file() const { return dir.filePath(QStringLiteral("はなこ.wrg")); }
+    void race(std::initializer_list<QuesRec> questions)
+    {
+        s.Ques.assign(1, QuesRec{});
+        s.Ques.insert(s.Ques.end(), questions);
+        s.QuesCnt = static_cast<int32_t>(questions.size());
+    }
+};
+
+}  // namespace
+
+// The stored 7+2 is the 20 bytes of the format; an empty list is four zero bytes.
+TEST(ReviewFile, EntriesAreByteForByteTheWindowsOnes)
+{
+    EXPECT_EQ(bytesOf(listOf({q(7, 2, u"+")}), 1).toHex(' '),
+              hex("01 00 00 00 07 00 02 00 09 00 03 00 37 00 00 00 2B 00 00 00 32 00 00 00").toHex(' '));
+    EXPECT_EQ(bytesOf(listOf({}), 0).toHex(' '), hex("00 00 00 00").toHex(' '));
+    // A count larger than the list writes only what is there, with a count that matches.
+    EXPECT_EQ(bytesOf(listOf({q(7, 2, u"+")}), 5).left(4), hex("01 00 00 00"));
+}
+
+TEST(ReviewFile, RoundTripKeepsOrderAndDuplicates)
+{
+    const std::vector<QuesRec> list = listOf({q(7, 2, u"+"), q(9, 4, u"-"), q(7, 2, u"+"),
+                                              QuesRec{6, 3, 2, QStringLiteral("6÷3"), 0}});
+    bool complete = false;
+    EXPECT_EQ(readBytes(bytesOf(list, 4), &complete), list);
+    EXPECT_TRUE(complete);
+}
+
+// A count that promises more than the file holds keeps the complete entries and never
+// allocates from the count; a negative count is an empty list.
+TEST(ReviewFile, ACountBeyondTheContentsKeepsTheCompleteEntries)
+{
+    const std::vector<QuesRec> three = listOf({q(1, 1, u"+"), q(12, 5, u"-"), q(3, 4, u"+")});
+    const QByteArray whole = bytesOf(three, 3);
+    // Entry ends: 4 + (8 + 4*3) = 24, 24 + (8 + 4*4) = 48, 48 + 20 = 68.
+    for (int len = 0; len <= whole.size(); ++len) {
+        const size_t expected = len >= 68 ? 3 : len >= 48 ? 2 : len >= 24 ? 1 : 0;
+        bool complete = true;
+        const std::vector<QuesRec> got = readBytes(whole.left(len), &complete);
+        ASSERT_EQ(got.size(), expected + 1) << len;
+        EXPECT_EQ(complete, len == whole.size()) << len;
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), three.begin())) << len;
+    }
+
+    QByteArray huge = whole;
+    huge.replace(0, 4, hex("FF FF FF 7F"));
+    bool complete = true;
+    EXPECT_EQ(readBytes(huge, &complete), three);
+    EXPECT_FALSE(complete);
+
+    QByteArray negative = whole;
+    negative.replace(0, 4, hex("FF FF FF FF"));
+    EXPECT_EQ(readBytes(negative).size(), 1u);
+}
+
+// A player without a review file gets the four-byte empty file; an existing one is loaded,
+// a huge count keeps what is there, and a folder in its place is refused.
+TEST(ReviewFile, WrgReadLoadsOrCreates)
+{
+    Player p(" B");
+    ASSERT_TRUE(Wrg_Read(p.s));
+    EXPECT_EQ(p.s.Wrg_File, p.file());
+    EXPECT_EQ(p.s.WrongCnt, 0);
+    EXPECT_EQ(fileBytes(p.file()), hex("00 00 00 00"));
+
+    const std::vector<QuesRec> two = listOf({q(7, 2, u"+"), q(5, 5, u"-")});
+    QByteArray bytes = bytesOf(two, 2);
+    bytes.replace(0, 4, hex("FF FF FF 7F"));
+    ASSERT_TRUE(putFileBytes(p.file(), bytes));
+    ASSERT_TRUE(Wrg_Read(p.s));
+    EXPECT_EQ(p.s.WrongCnt, 2);
+    EXPECT_EQ(p.s.WrongQues, two);
+    EXPECT_EQ(fileBytes(p.file()), bytes);  // reading never rewrites
+
+    Player folder("WB");
+    ASSERT_TRUE(QDir(folder.dir.path()).mkdir(QStringLiteral("はなこ.wrg")));
+    folder.s.WrongQues = two;
+    folder.s.WrongCnt = 2;
+    EXPECT_FALSE(Wrg_Read(folder.s));
+    EXPECT_EQ(folder.s.WrongCnt, 0);
+    EXPECT_EQ(folder.s.WrongQues.size(), 1u);
+}
+
+// Review mode keeps exactly the questions not cleared (missed, or never reached), in their
+// order; study mode appends the missed ones behind the stored ones, duplicates included.
+TEST(ReviewFile, WrgUpdateRebuildsInReviewAndExtendsInStudy)
+{
+    const QuesRec a = q(1, 2, u"+"), b = q(3, 4, u"+"), c = q(9, 1, u"-"), d = q(2, 2, u"+"), e = q(8, 3, u"-");
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::vector<QuesRec> before;
+        std::vector<QuesRec> raced;
+        std::vector<QuesRec> after;
+    };
+    auto with = [](QuesRec r, int16_t status) { r.Status = status; return r; };
+    const std::vector<Case> cases = {
+        {"review, 3 of 5 right", "WB", listOf({a, b, c, d, e}),
+         {with(a, 9), with(b, 1), with(c, 9), with(d, 0), with(e, 9)}, listOf({b, d})},
+        {"review, all right", "WB", listOf({a, b}), {with(a, 9), with(b, 9)}, listOf({})},
+        {"review, both copies must clear", "WB", listOf({a, a}), {with(a, 9), with(a, 1)}, listOf({a})},
+        {"review, list longer than the race", "WB", listOf({a, b, c, d, e}),
+         {with(a, 9), with(b, 1), with(c, 9)}, listOf({b, d, e})},
+        {"study appends missed", " B", listOf({a, b}),
+         {with(c, 1), with(d, 9), with(e, 0), with(a, 1)}, listOf({a, b, c, a})},
+        {"study, nothing missed", " B", listOf({a}), {with(b, 9)}, listOf({a})},
+        {"game adds nothing", " G", listOf({a}), {with(b, 1)}, listOf({a})},
+        {"high score adds nothing", "HB", listOf({a}), {with(b, 1)}, listOf({a})},
+    };
+    for (const Case& cs : cases) {
+        Player p(cs.mode);
+        p.s.Wrg_File = p.file();
+        p.s.WrongQues = cs.before;
+        p.s.WrongCnt = static_cast<int32_t>(cs.before.size()) - 1;
+        p.s.Ques.assign(1, QuesRec{});
+        p.s.Ques.insert(p.s.Ques.end(), cs.raced.begin(), cs.raced.end());
+        p.s.QuesCnt = static_cast<int32_t>(cs.raced.size());
+        EXPECT_TRUE(Wrg_Update(p.s)) << cs.what;
+        EXPECT_EQ(p.s.WrongQues, cs.after) << cs.what;
+        EXPECT_EQ(p.s.WrongCnt, static_cast<int32_t>(cs.after.size()) - 1) << cs.what;
+        const bool writes = QString::fromLatin1(cs.mode) == QStringLiteral("WB")
+            || QString::fromLatin1(cs.mode) == QStringLiteral(" B");
+        EXPECT_EQ(fileBytes(p.file()), writes ? bytesOf(cs.after, p.s.WrongCnt) : QByteArray()) << cs.what;
+    }
+}
+
+// Two study races in a row add to the same list, and a later review sees both.
+TEST(ReviewFile, StudyRacesAccumulateAcrossRacesAndReloads)
+{
+    Player p(" B");
+    ASSERT_TRUE(Wrg_Read(p.s));
+    p.race({q(7, 2, u"+", 1), q(1, 1, u"+", 9)});
+    ASSERT_TRUE(Wrg_Update(p.s));
+    p.race({q(7, 2, u"+", 1), q(4, 3, u"-", 1)});
+    ASSERT_TRUE(Wrg_Update(p.s));
+
+    AppState review = p.s;
+    review.Play_Mode = QStringLiteral("WB");
+    ASSERT_TRUE(Wrg_Read(review));
+    EXPECT_EQ(review.WrongQues, listOf({q(7, 2, u"+"), q(7, 2, u"+"), q(4, 3, u"-")}));
+}
+
+// A save that cannot be made (read-only folder, full disk) fails and keeps the old file.
+TEST(ReviewFile, WrgWriteFailureKeepsTheOldFile)
+{
+    Player p(" B");
+    ASSERT_TRUE(Wrg_Read(p.s));
+    p.race({q(7, 2, u"+", 1)});
+    ASSERT_TRUE(Wrg_Update(p.s));
+    const QByteArray old = fileBytes(p.file());
+
+    p.s.WrongQues = listOf({q(1, 1, u"+"), q(2, 2, u"+"), q(3, 3, u"+")});
+    p.s.WrongCnt = 3;
+    {
+        test::FileSizeLimit disk(30);
+        EXPECT_FALSE(Wrg_Write(p.s));
+    }
+    EXPECT_EQ(fileBytes(p.file()), old);
+
+    ASSERT_TRUE(QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                        | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    {
+        test::OrdinaryUserPermissions asUser;
+        EXPECT_FALSE(Wrg_Write(p.s));
+    }
+    QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(fileBytes(p.file()), old);
+    EXPECT_EQ(QDir(p.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("はなこ.wrg")});
+}

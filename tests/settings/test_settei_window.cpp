@@ -1,0 +1,276 @@
+// The settings window: what a player sees when it opens, the course editor driven by its
+// arrows and name boxes, controls hidden by mode, OK, cancel, and the missing-kind refusal.
+#include "settings/frm_settei.h"
+#include "settings/settings_record.h"
+#include "tests/support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace pako {
+namespace {
+
+class SetteiWindow : public ::testing::Test {
+protected:
+    AppState s;
+    test::RecordingSound sound;
+    test::FakePrompter prompter;
+
+    void SetUp() override
+    {
+        s.AppPath = QStringLiteral("/play/");
+        s.UserNM = QStringLiteral("たろう");
+        s.Play_Mode = QStringLiteral(" B");
+        Dat_Default(s);
+        s.Horse_First = 1;
+        s.Horse_Last = 4;
+    }
+
+    template <typename T>
+    static T* child(const QWidget& w, const QString& name)
+    {
+        T* found = w.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    static QString courseName(const QWidget& w, int c)
+    {
+        return child<QLabel>(w, QStringLiteral("D_Uma_NM%1").arg(c))->text();
+    }
+    static void click(const QWidget& w, const QString& name)
+    {
+        QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
+    }
+};
+
+TEST_F(SetteiWindow, NewPlayerOpensAsShown)
+{
+    frmSettei w(s, sound, prompter, nullptr);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("ピコリン！---【せってい】"));
+    EXPECT_EQ(child<QTabWidget>(w, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(child<QTabWidget>(w, "SSTab1")->tabText(0), QStringLiteral("うませってい"));
+    EXPECT_EQ(child<QTabWidget>(w, "SSTab1")->tabText(1), QStringLiteral("レースせってい"));
+    auto* list = child<QListWidget>(w, "lstKyori");
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("2000m"));
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("500m"));
+    for (int k = 1; k <= 12; ++k)
+        EXPECT_EQ(child<QCheckBox>(w, QStringLiteral("chkQ_Syu%1").arg(k))->isChecked(), k == 1) << k;
+    EXPECT_EQ(child<QCheckBox>(w, "chkQ_Syu1")->text(), QStringLiteral("たしざん１"));
+    EXPECT_EQ(child<QCheckBox>(w, "chkQ_Syu10")->text(), QStringLiteral("ひきざん５"));
+    EXPECT_FALSE(child<QCheckBox>(w, "chkSpeeddown")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(w, "chkTenkey")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(w, "chkKoukaOn")->isChecked());
+    EXPECT_EQ(child<QLabel>(w, "lblKankaku1")->text(), QStringLiteral("50"));
+    EXPECT_EQ(child<QLabel>(w, "lblKankaku2")->text(), QStringLiteral("25"));
+    EXPECT_EQ(child<QScrollBar>(w, "hscKankaku1")->value(), 50);
+    EXPECT_EQ(child<QScrollBar>(w, "hscKankaku1")->minimum(), 25);
+    EXPECT_EQ(child<QScrollBar>(w, "hscEtc_Jump1")->minimum(), 10);
+    EXPECT_EQ(child<QLineEdit>(w, "txtOwn_NM")->text(), QStringLiteral("たろう"));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("txtEtc_NM%1").arg(i))->text(), QStringLiteral("うま%1").arg(i));
+        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblEtc_Speed%1").arg(i))->text(), QStringLiteral("0"));
+        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblEtc_Jump%1").arg(i))->text(), QStringLiteral("80"));
+    }
+    EXPECT_EQ(courseName(w, 1), QStringLiteral("たろう"));
+    EXPECT_EQ(courseName(w, 4), QStringLiteral("うま3"));
+    EXPECT_EQ(child<QLabel>(w, "D_Uma_NM1")->textFormat(), Qt::PlainText);
+}
+
+TEST_F(SetteiWindow, DownOfCourseOneThenOk)
+{
+    frmSettei w(s, sound, prompter, nullptr);
+    click(w, "Down1");
+    EXPECT_EQ(courseName(w, 1), QStringLiteral("うま1"));
+    EXPECT_EQ(courseName(w, 2), QStringLiteral("たろう"));
+    click(w, "cmdSettei0");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(s.Own_Course, 2);
+    EXPECT_EQ(s.Etc_Course[1], 1);
+    EXPECT_EQ(s.Horse_NM[2], QStringLiteral("たろう"));
+    EXPECT_TRUE(sound.log.isEmpty());  // sound stayed on: the cheer is left alone
+}
+
+TEST_F(SetteiWindow, DownThenUpRestoresTheOrder)
+{
+    frmSettei w(s, sound, prompter, nullptr);
+    click(w, "Down1");
+    click(w, "Up2");
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_EQ(courseName(w, c), c == 1 ? QStringLiteral("たろう") : QStringLiteral("うま%1").arg(c - 1));
+    click(w, "Down3");
+    click(w, "Up3");  // course 3 <-> 2 now: うま3, うま1 and うま2 rotate
+    EXPECT_EQ(courseName(w, 2), QStringLiteral("うま3"));
+    EXPECT_EQ(courseName(w, 3), QStringLiteral("うま1"));
+    EXPECT_EQ(courseName(w, 4), QStringLiteral("うま2"));
+}
+
+// Typing into a name box changes the course editor at once, on whichever course the horse is.
+TEST_F(SetteiWindow, TypingANameUpdatesTheCourseEditor)
+{
+    s.Etc_Course = {0, 2, 3, 4};  // horse 2 on course 3
+    frmSettei w(s, sound, prompter, nullptr);
+    auto* name2 = child<QLineEdit>(w, "txtEtc_NM2");
+    name2->selectAll();
+    QTest::keyClicks(name2, QStringLiteral("ぴかり"));
+    EXPECT_EQ(courseName(w, 3), QStringLiteral("ぴかり"));
+    click(w, "Down3");  // horse 2 moves to course 4
+    QTest::keyClicks(name2, QStringLiteral("ん"));
+    EXPECT_EQ(courseName(w, 4), QStringLiteral("ぴかりん"));
+    EXPECT_EQ(courseName(w, 3), QStringLiteral("うま3"));
+
+    auto* own = child<QLineEdit>(w, "txtOwn_NM");
+    QTest::keyClicks(own, QStringLiteral("<b>"));
+    EXPECT_EQ(courseName(w, 1), QStringLiteral("たろう<b>"));
+    click(w, "cmdSettei2");
+    EXPECT_EQ(s.Etc_NM[2], QStringLiteral("ぴかりん"));
+    EXPECT_EQ(s.Own_NM, QStringLiteral("たろう<b>"));
+    EXPECT_EQ(s.Horse_NM[4], QStringLiteral("ぴかりん"));
+}
+
+// Settings a mode does not use are hidden, and OK writes them back as they were.
+TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
+{
+    struct Case { const char* mode; QStringList hidden; };
+    const QStringList always{"txtOwn_NM", "chkTenkey", "chkKoukaOn", "D_Uma_NM1", "Down1", "Up4", "cmdSettei0"};
+    const Case cases[] = {
+        {" B", {}},
+        {" G", {"frmQ_Syu", "chkSpeeddown"}},
+        {"WB", {"frmQ_Syu", "picSettei"}},
+        {"HB", {"lblKyori", "lstKyori", "chkSpeeddown", "hscKankaku1", "lblKankaku1", "lblKankaku11", "lblKankaku12",
+                "hscKankaku2", "lblKankaku2", "lblKankaku21", "lblKankaku22", "frmQ_Syu", "picSettei"}},
+        {"HG", {"lblKyori", "lstKyori", "frmQ_Syu", "picSettei", "hscKankaku2"}},
+    };
+    const QStringList candidates{"lblKyori", "lstKyori", "chkSpeeddown", "hscKankaku1", "lblKankaku1",
+                                 "lblKankaku11", "lblKankaku12", "hscKankaku2", "lblKankaku2", "lblKankaku21",
+                                 "lblKankaku22", "frmQ_Syu", "picSettei"};
+    for (const Case& c : cases) {
+        AppState st = s;
+        st.Play_Mode = QString::fromLatin1(c.mode);
+        st.Set_Kyori = 15;
+        st.Set_Q_Syu[1] = kOff;
+        st.Set_Q_Syu[7] = kOn;
+        st.Set_Speeddown = kOn;
+        st.Set_Kankaku1 = 404;
+        st.Set_Kankaku2 = 616;
+        st.Etc_Speed = {0.0f, 21.0f, 10.0f, 33.0f};
+        st.Etc_Jump = {0.0f, 0.29f, 0.55f, 1.0f};
+        const AppState before = st;
+        frmSettei w(st, sound, prompter, nullptr);
+        for (const QString& name : candidates)
+            EXPECT_EQ(child<QWidget>(w, name)->isHidden(), c.hidden.contains(name)) << c.mode << " " << name.toStdString();
+        for (const QString& name : always)
+            EXPECT_FALSE(child<QWidget>(w, name)->isHidden()) << c.mode << " " << name.toStdString();
+        click(w, "cmdSettei0");
+        ASSERT_EQ(w.result(), QDialog::Accepted) << c.mode;
+        EXPECT_EQ(st.Set_Kyori, before.Set_Kyori) << c.mode;
+        EXPECT_EQ(st.Set_Q_Syu, before.Set_Q_Syu) << c.mode;
+        EXPECT_EQ(st.Set_Speeddown, before.Set_Speeddown) << c.mode;
+        EXPECT_EQ(st.Set_Kankaku1, before.Set_Kankaku1) << c.mode;
+        EXPECT_EQ(st.Set_Kankaku2, before.Set_Kankaku2) << c.mode;
+        EXPECT_EQ(st.Etc_Speed, before.Etc_Speed) << c.mode;
+        EXPECT_EQ(st.Etc_Jump, before.Etc_Jump) << c.mode;
+        EXPECT_EQ(st.Etc_NM, before.Etc_NM) << c.mode;
+        const bool alone = c.mode[0] != ' ';
+        EXPECT_EQ(st.Horse_First, alone ? st.Own_Course : 1) << c.mode;
+        EXPECT_EQ(st.Horse_Last, alone ? st.Own_Course : 4) << c.mode;
+    }
+}
+
+TEST_F(SetteiWindow, CancelChangesNothing)
+{
+    for (const char* cancel : {"cmdSettei1", "cmdSettei3"}) {
+        AppState st = s;
+        const AppState before = st;
+        frmSettei w(st, sound, prompter, nullptr);
+        click(w, "Down2");
+        child<QLineEdit>(w, "txtOwn_NM")->setText(QStringLiteral("べつ"));
+        child<QCheckBox>(w, "chkKoukaOn")->setChecked(false);
+        child<QCheckBox>(w, "chkTenkey")->setChecked(true);
+        child<QScrollBar>(w, "hscKankaku1")->setValue(99);
+        child<QScrollBar>(w, "hscEtc_Speed2")->setValue(70);
+        child<QListWidget>(w, "lstKyori")->setCurrentRow(2);
+        click(w, cancel);
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_TRUE(st.Own_NM == before.Own_NM && st.Own_Course == before.Own_Course
+                    && st.Etc_Course == before.Etc_Course && st.Set_KoukaOn == before.Set_KoukaOn
+                    && st.Set_Tenkey == before.Set_Tenkey && st.Set_Kankaku1 == before.Set_Kankaku1
+                    && st.Etc_Speed == before.Etc_Speed && st.Set_Kyori == before.Set_Kyori
+                    && st.Horse_NM == before.Horse_NM)
+            << cancel;
+    }
+    EXPECT_TRUE(sound.log.isEmpty());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+TEST_F(SetteiWindow, SlidersShowTheirValueAndOkConvertsIt)
+{
+    frmSettei w(s, sound, prompter, nullptr);
+    child<QScrollBar>(w, "hscKankaku2")->setValue(100);
+    EXPECT_EQ(child<QLabel>(w, "lblKankaku2")->text(), QStringLiteral("100"));
+    child<QScrollBar>(w, "hscEtc_Speed3")->setValue(55);
+    EXPECT_EQ(child<QLabel>(w, "lblEtc_Speed3")->text(), QStringLiteral("55"));
+    child<QScrollBar>(w, "hscEtc_Jump1")->setValue(35);
+    child<QCheckBox>(w, "chkKoukaOn")->setChecked(false);
+    child<QListWidget>(w, "lstKyori")->setCurrentRow(1);
+    click(w, "cmdSettei2");
+    EXPECT_EQ(s.Set_Kankaku2, 800);
+    EXPECT_EQ(s.Etc_Speed[3], 22.0f);
+    EXPECT_EQ(s.Etc_Jump[1], 0.35f);
+    EXPECT_EQ(s.Set_Kyori, 10);
+    EXPECT_EQ(s.Set_KoukaOn, kOff);
+    EXPECT_EQ(sound.log, QStringList{"stop"});
+
+    AppState again = s;
+    test::RecordingSound sound2;
+    frmSettei w2(again, sound2, prompter, nullptr);
+    child<QCheckBox>(w2, "chkKoukaOn")->setChecked(true);
+    click(w2, "cmdSettei0");
+    EXPECT_EQ(sound2.log, (QStringList{"stop", "loop:Kansei.wav"}));
+}
+
+// A study race needs at least one kind of question: OK keeps the window open and says so.
+TEST_F(SetteiWindow, StudyModeRefusesNoQuestionKind)
+{
+    const AppState before = s;
+    frmSettei w(s, sound, prompter, nullptr);
+    w.show();
+    child<QCheckBox>(w, "chkQ_Syu1")->setChecked(false);
+    child<QCheckBox>(w, "chkKoukaOn")->setChecked(false);
+    click(w, "cmdSettei2");
+    EXPECT_EQ(prompter.shown, QStringList{"もんだいの しゅるいが ありません|もんだいの しゅるいを ひとつ いじょう えらんでね！"});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(child<QTabWidget>(w, "SSTab1")->currentIndex(), 1);  // where the kinds are
+    EXPECT_EQ(s.Set_Q_Syu, before.Set_Q_Syu);
+    EXPECT_EQ(s.Set_KoukaOn, before.Set_KoukaOn);
+    EXPECT_TRUE(sound.log.isEmpty());
+
+    child<QCheckBox>(w, "chkQ_Syu12")->setChecked(true);
+    click(w, "cmdSettei0");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(s.Set_Q_Syu[12], kOn);
+    EXPECT_EQ(s.Set_Q_Syu[1], kOff);
+
+    // in game mode the kinds are not used, so none checked is fine
+    AppState game = before;
+    game.Play_Mode = QStringLiteral(" G");
+    game.Set_Q_Syu.fill(kOff);
+    test::FakePrompter quiet;
+    frmSettei g(game, sound, quiet, nullptr);
+    click(g, "cmdSettei0");
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    EXPECT_TRUE(quiet.shown.isEmpty());
+}
+
+}  // namespace
+}  // namespace pako
