@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,16 @@ protected:
     static QString courseName(const QWidget& w, int c)
     {
         return child<QLabel>(w, QStringLiteral("D_Uma_NM%1").arg(c))->text();
+    }
+    // Types character by character as key presses (QTest's key clicks know only ASCII).
+    static void type(QWidget* target, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
     }
     static void click(const QWidget& w, const QString& name)
     {
@@ -122,15 +134,16 @@ TEST_F(SetteiWindow, TypingANameUpdatesTheCourseEditor)
     frmSettei w(s, sound, prompter, nullptr);
     auto* name2 = child<QLineEdit>(w, "txtEtc_NM2");
     name2->selectAll();
-    QTest::keyClicks(name2, QStringLiteral("ぴかり"));
+    type(name2, QStringLiteral("ぴかり"));
     EXPECT_EQ(courseName(w, 3), QStringLiteral("ぴかり"));
     click(w, "Down3");  // horse 2 moves to course 4
-    QTest::keyClicks(name2, QStringLiteral("ん"));
+    type(name2, QStringLiteral("ん"));
     EXPECT_EQ(courseName(w, 4), QStringLiteral("ぴかりん"));
     EXPECT_EQ(courseName(w, 3), QStringLiteral("うま3"));
 
     auto* own = child<QLineEdit>(w, "txtOwn_NM");
-    QTest::keyClicks(own, QStringLiteral("<b>"));
+    own->end(false);
+    type(own, QStringLiteral("<b>"));
     EXPECT_EQ(courseName(w, 1), QStringLiteral("たろう<b>"));
     click(w, "cmdSettei2");
     EXPECT_EQ(s.Etc_NM[2], QStringLiteral("ぴかりん"));
@@ -143,17 +156,16 @@ TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
 {
     struct Case { const char* mode; QStringList hidden; };
     const QStringList always{"txtOwn_NM", "chkTenkey", "chkKoukaOn", "D_Uma_NM1", "Down1", "Up4", "cmdSettei0"};
+    const QStringList candidates{"lblKyori", "lstKyori", "chkSpeeddown", "hscKankaku1", "lblKankaku1",
+                                 "lblKankaku11", "lblKankaku12", "hscKankaku2", "lblKankaku2", "lblKankaku21",
+                                 "lblKankaku22", "frmQ_Syu", "picSettei"};
     const Case cases[] = {
         {" B", {}},
         {" G", {"frmQ_Syu", "chkSpeeddown"}},
         {"WB", {"frmQ_Syu", "picSettei"}},
-        {"HB", {"lblKyori", "lstKyori", "chkSpeeddown", "hscKankaku1", "lblKankaku1", "lblKankaku11", "lblKankaku12",
-                "hscKankaku2", "lblKankaku2", "lblKankaku21", "lblKankaku22", "frmQ_Syu", "picSettei"}},
-        {"HG", {"lblKyori", "lstKyori", "frmQ_Syu", "picSettei", "hscKankaku2"}},
+        {"HB", candidates},
+        {"HG", candidates},
     };
-    const QStringList candidates{"lblKyori", "lstKyori", "chkSpeeddown", "hscKankaku1", "lblKankaku1",
-                                 "lblKankaku11", "lblKankaku12", "hscKankaku2", "lblKankaku2", "lblKankaku21",
-                                 "lblKankaku22", "frmQ_Syu", "picSettei"};
     for (const Case& c : cases) {
         AppState st = s;
         st.Play_Mode = QString::fromLatin1(c.mode);
