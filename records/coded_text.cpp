@@ -15,6 +15,22 @@ constexpr char kCodePageName[] = "windows-31j";
 constexpr int32_t kQuestionMark = 0x3F;
 const QString kReplacement{QChar(QChar::ReplacementCharacter)};
 
+// Input methods outside Windows type the JIS forms of a few signs (the wave dash above all)
+// where Windows has its own code points. ICU's Windows table has no entry for them, but
+// Windows itself stores them as its look-alikes, so a name typed here keeps its wave dash.
+struct JisForm {
+    char32_t ch;
+    uint16_t code;
+};
+constexpr JisForm kJisForms[] = {
+    {0x00A2, 0x8191},  // ¢ as ￠
+    {0x00A3, 0x8192},  // £ as ￡
+    {0x00AC, 0x81CA},  // ¬ as ￢
+    {0x2016, 0x8161},  // ‖ as ∥
+    {0x2212, 0x817C},  // − as －
+    {0x301C, 0x8160},  // 〜 as ～
+};
+
 }  // namespace
 
 bool Cp932Codec::available()
@@ -31,6 +47,11 @@ int32_t Cp932Codec::codeOf(char32_t ch)
 
     // A fresh converter per character: Qt's error flag does not reset with the converter's
     // state, and a substituted character must be told apart from a real one.
+    for (const JisForm& form : kJisForms) {
+        if (form.ch == ch)
+            return static_cast<int16_t>(form.code);
+    }
+
     int32_t code = kQuestionMark;
     QStringEncoder encoder(kCodePageName, QStringConverter::Flag::Stateless);
     if (encoder.isValid() && ch <= QChar::LastValidCodePoint && !QChar::isSurrogate(ch)) {

@@ -42,6 +42,7 @@ TEST(CodedText, WritesTheWindowsCodesOfEachCharacter)
         {QStringLiteral("～①"), "02 00 60 81 FF FF 40 87 FF FF"},   // Windows' own rows of 932
         {QStringLiteral("7×2"), "03 00 37 00 00 00 7E 81 FF FF 32 00 00 00"},
         {QStringLiteral("a¥€"), "03 00 61 00 00 00 3F 00 00 00 3F 00 00 00"},
+        {QStringLiteral("〜−"), "02 00 60 81 FF FF 7C 81 FF FF"},   // JIS forms as Windows stores them
         {QStringLiteral("😀"), "01 00 3F 00 00 00"},               // one character, one "?"
         {QString(QChar(0xD800)), "01 00 3F 00 00 00"},              // a lone surrogate
     };
