@@ -34,5 +34,40 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS) --target pako_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/pako_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+# libFuzzer on the file readers (clang, ASan, UBSan): each target runs FUZZ_SECONDS on a copy of
+# its committed seeds in build-fuzz/, and any crash, sanitizer report, timeout (10 s) or
+# allocation above 64 MB fails the run; the input that did it lands in build-fuzz/artifacts/.
+FUZZ_TARGETS := fuzz_player_file fuzz_review_file fuzz_high_scores
+fuzz:
+	@scripts/install-deps fuzz
+	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DPAKO_FUZZ=ON -DPAKO_TESTS=OFF -DPAKO_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+	  rm -rf build-fuzz/corpus/$$t build-fuzz/artifacts/$$t; \
+	  mkdir -p build-fuzz/corpus/$$t build-fuzz/artifacts/$$t; \
+	  cp tests/fuzz/corpus/$$t/* build-fuzz/corpus/$$t/; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  if ! build-fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 \
+	       -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/$$t/ build-fuzz/corpus/$$t \
+	       >build-fuzz/$$t.log 2>&1; then \
+	    tail -n 60 build-fuzz/$$t.log; echo "fuzz: $$t FAILED (log: build-fuzz/$$t.log)"; exit 1; \
+	  fi; \
+	  grep -E '^#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb' build-fuzz/$$t.log; \
+	  echo "fuzz: $$t corpus $$(ls tests/fuzz/corpus/$$t | wc -l) seeds -> $$(ls build-fuzz/corpus/$$t | wc -l) inputs"; \
+	done
+
+# The whole test suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+# Leaks inside system libraries (fontconfig, Qt's plugin loading) are suppressed by
+# tools/lsan.supp, which names third-party libraries only.
+# The build runs the test programs too (to list their tests), so it gets the same options.
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+test-asan: deps
+	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKO_SANITIZE=ON -DPAKO_BENCH=OFF
+	$(SAN_ENV) cmake --build build-asan -j $(JOBS)
+	cd build-asan && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
