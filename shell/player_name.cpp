@@ -1,8 +1,11 @@
 #include "shell/player_name.h"
 
+#include "records/coded_text.h"
+
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QList>
+
+#include <algorithm>
 
 namespace pako {
 
@@ -14,19 +17,15 @@ static bool isForbidden(QChar c)
 
 static bool isEdge(QChar c) { return c == u'.' || c.isSpace(); }
 
-// The data file keeps every character as its code page 932 code; a character without one
-// would come back as something else, and the player's name would no longer match its file.
+// The data file keeps every character as its code page 932 code (the player's horse is named
+// after the player); a character without one would be stored as "?".
 static bool storableInCodePage932(const QString& name)
 {
-    QStringEncoder encoder("windows-31j");
-    if (!encoder.isValid())
-        return false;
-    const QByteArray bytes = encoder.encode(name);
-    if (encoder.hasError())
-        return false;
-    QStringDecoder decoder("windows-31j");
-    const QString back = decoder.decode(bytes);
-    return !decoder.hasError() && back == name;
+    Cp932Codec codec;
+    const QList<uint> points = name.toUcs4();
+    return std::all_of(points.begin(), points.end(), [&codec](uint ch) {
+        return ch == u'?' || codec.codeOf(static_cast<char32_t>(ch)) != u'?';
+    });
 }
 
 NameProblem playerNameProblem(const QString& appPath, const QString& name)
