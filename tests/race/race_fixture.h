@@ -1,0 +1,75 @@
+// A race engine over fakes: scripted randomness (seeded values until a test pins them, which
+// it does only after the questions are made: a constant source would make every question
+// alike), a clock moved by hand, a sound sink that records every request. Courses are built
+// by hand after the start signal, so a test sees exactly the obstacles it placed.
+#pragma once
+
+#include "race/race_engine.h"
+#include "tests/support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace pako::test {
+
+class RaceFixture : public ::testing::Test {
+protected:
+    AppState s;
+    ScriptedRandom rnd;
+    FakeClock clock;
+    RecordingSound sound;
+    RaceEngine engine{s, rnd, clock, sound};
+    RaceState& r = engine.race();
+
+    RaceFixture()
+    {
+        s.AppPath = QStringLiteral("/game/");
+        s.Set_KoukaOn = kOff;
+    }
+
+    size_t own() const { return static_cast<size_t>(s.Own_Course); }
+    static int32_t ground(int n) { return 218 + 20 * (n - 1); }
+
+    // Opens the race window in `mode`, presses "スタート" and counts down to the start signal.
+    void openAndStart(const QString& mode)
+    {
+        s.Play_Mode = mode;
+        engine.openWindow();
+        engine.startPressed();
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                clock.advance(1000);
+            engine.countdownStep();
+        }
+    }
+
+    // Replaces the course's obstacles by ones at the given x, each asking a question with
+    // answer `ans` and text "Q<i>".
+    void course(std::initializer_list<int32_t> xs, int16_t ans = 7)
+    {
+        s.QuesCnt = static_cast<int32_t>(xs.size());
+        s.Ques.assign(xs.size() + 1, QuesRec{});
+        r.Obstacle.assign(xs.size() + 1, CharaRec{});
+        size_t i = 1;
+        for (int32_t x : xs) {
+            r.Obstacle[i] = CharaRec{x, 300, 49, 20, 1};
+            s.Ques[i] = QuesRec{ans, 0, ans, QStringLiteral("Q") + QString::number(i), 0};
+            ++i;
+        }
+    }
+
+    RaceEngine::TickResult tick()
+    {
+        clock.advance(30);
+        return engine.tick();
+    }
+
+    void keys(const char* codes)
+    {
+        for (const char* c = codes; *c; ++c)
+            engine.Key_In(QString(QChar::fromLatin1(*c)));
+    }
+};
+
+}  // namespace pako::test
