@@ -1,0 +1,383 @@
+#include "drawing/race_scene.h"
+
+#include "common/look.h"
+#include "drawing/paint.h"
+#include "drawing/sprite_sheet.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pako {
+
+namespace {
+
+constexpr int kGroundY = 240;
+constexpr int kLanePitch = 20;
+constexpr int kLanes = 4;
+constexpr int kBoardY = 200;
+constexpr int kBoardW = 50;
+constexpr int kBoardH = 20;
+constexpr int kRampRise = 80;        // the obstacle is drawn this much taller than its box
+constexpr int kPostLabelSize = 9;
+constexpr int kCountdownSize = 70;
+constexpr int kTileCacheLimit = 256; // questions of many races; a new race refills quickly
+
+const QString kFont = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kCentre = QStringLiteral("C");
+
+QString postLabel(int k, int last)
+{
+    if (k == 0)
+        return QStringLiteral("スタート");
+    if (k == last)
+        return QStringLiteral("ゴール");
+    return QString::number(k * 100) + u'm';
+}
+
+int postColor(int k, int last) { return k == 0 || k == last ? 12 : 0; }
+
+bool offPicture(int32_t x, int32_t w, int width) { return x + w < 0 || x > width; }
+
+// Box with a one-pixel black outline and a white inside, covering exactly w x h pixels.
+void outlinedBox(QPainter& p, int x, int y, int w, int h)
+{
+    p.fillRect(x, y, w, h, paletteColor(0));
+    p.fillRect(x + 1, y + 1, w - 2, h - 2, paletteColor(15));
+}
+
+// Whether everything the text would paint in the box lands inside `allowed` (pixels of
+// `patch` coordinates with a non-zero value): only then does a pre-printed copy show the same
+// pixels as printing it in place.
+bool inkStaysInside(const QString& text, int size, const QColor& color, const QRect& box, const QImage& allowed)
+{
+    constexpr int margin = 16;
+    QImage probe(allowed.width() + 2 * margin, allowed.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter p(&probe);
+        Print_In_Box(p, text, true, false, color, size, box.x() + margin, box.y() + margin, box.width(),
+                     box.height(), kCentre, kCentre, kFont);
+    }
+    for (int y = 0; y < probe.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            const int ax = x - margin;
+            const int ay = y - margin;
+            if (ax < 0 || ay < 0 || ax >= allowed.width() || ay >= allowed.height() ||
+                (allowed.pixel(ax, ay) & 0xFFFFFF) == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The cells the sheet is drawn for; prepared sprites stand in only for these.
+bool standardCells(const RaceState& r)
+{
+    for (int n = 1; n <= 4; ++n) {
+        const Cell& c = r.Cell_Horse[static_cast<size_t>(n)];
+        if (c.X != 32 * (n - 1) || c.Y != 32 * (n - 1) || c.W != 32 || c.H != 32)
+            return false;
+    }
+    const Cell& o = r.Cell_Obstacle;
+    return o.X == 0 && o.Y == 278 && o.W == 49 && o.H == 100;
+}
+
+// Whether the OR pass of `mask` followed by the AND pass of `figure` equals laying the
+// figure's pixels inside the mask over the scene: the mask is pure black and white, and the
+// figure is white wherever the mask is black.
+bool maskFits(const QImage& figure, const QImage& mask)
+{
+    for (int y = 0; y < figure.height(); ++y)
+        for (int x = 0; x < figure.width(); ++x) {
+            const QRgb m = mask.pixel(x, y) & 0xFFFFFF;
+            if (m != 0 && m != 0xFFFFFF)
+                return false;
+            if (m == 0 && (figure.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return false;
+        }
+    return true;
+}
+
+// The figure's pixels inside the mask, opaque; clear outside.
+QImage applyMask(const QImage& figure, const QImage& mask)
+{
+    QImage out(figure.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < figure.height(); ++y)
+        for (int x = 0; x < figure.width(); ++x)
+            out.setPixel(x, y, (mask.pixel(x, y) & 0xFFFFFF) != 0 ? (figure.pixel(x, y) | 0xFF000000u) : 0u);
+    return out;
+}
+
+}  // namespace
+
+RaceScene::RaceScene() : RaceScene(spriteSheet()) {}
+
+RaceScene::RaceScene(const QImage& sheet)
+    : m_sheet(sheet.convertToFormat(QImage::Format_RGB32)),
+      m_frame(kPictureWidth, kPictureHeight, QImage::Format_RGB32),
+      m_background(kPictureWidth, kPictureHeight, QImage::Format_RGB32)
+{
+    QPainter p(&m_background);
+    drawBackground(p);
+    prepareSprites();
+}
+
+void RaceScene::prepareSprites()
+{
+    if (m_sheet.width() < kSheetWidth || m_sheet.height() < kSheetHeight)
+        return;
+    bool fits = true;
+    for (int f = 1; f <= 4; ++f) {
+        const QImage mask = m_sheet.copy(32 * (f - 1), 128, 32, 32);
+        for (int course = 1; course <= 4; ++course) {
+            const QImage figure = m_sheet.copy(32 * (f - 1), 32 * (course - 1), 32, 32);
+            fits = fits && maskFits(figure, mask);
+            m_horseSprites[static_cast<size_t>(course)][static_cast<size_t>(f)] = applyMask(figure, mask);
+        }
+    }
+    const QImage obstacle = m_sheet.copy(0, 278, 49, 100);
+    const QImage obstacleMask = m_sheet.copy(49, 278, 49, 100);
+    fits = fits && maskFits(obstacle, obstacleMask);
+    m_obstacleSprite = applyMask(obstacle, obstacleMask);
+    m_spritesMatchMasks = fits;
+}
+
+// Sky, the black ground line, the turf below it and the white lane lines. The turf is the
+// flood fill from just under the ground line up to the black border: with nothing else drawn
+// yet, that is every pixel below it.
+void RaceScene::drawBackground(QPainter& p)
+{
+    const int width = kPictureWidth;
+    p.fillRect(0, 0, width, kPictureHeight, paletteColor(11));
+    p.fillRect(0, kGroundY, width, 1, paletteColor(0));
+    p.fillRect(0, kGroundY + 1, width, kPictureHeight - kGroundY - 1, paletteColor(10));
+    for (int k = 1; k <= kLanes; ++k)
+        p.fillRect(0, kGroundY + kLanePitch * k, width, 1, paletteColor(15));
+}
+
+const QImage& RaceScene::Draw_Race(const AppState& s, RaceState& r)
+{
+    m_fast = m_caching && m_spritesMatchMasks && standardCells(r);
+    if (m_caching)
+        std::memcpy(m_frame.bits(), m_background.constBits(), static_cast<size_t>(m_frame.sizeInBytes()));
+
+    QPainter p(&m_frame);
+    if (!m_caching)
+        drawBackground(p);
+    for (int i = 1; i <= 3; ++i)
+        drawCloud(p, r, i);
+    for (int i = 1; i <= 2; ++i)
+        drawTree(p, r, i);
+    const int lastPost = std::min<int>(s.Race_Kyori, static_cast<int>(r.Kyori_X.size()) - 1);
+    for (int k = 0; k <= lastPost; ++k)
+        drawPost(p, s, r, k);
+    const int lastObstacle = std::min<int>(s.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    for (int i = 1; i <= lastObstacle; ++i)
+        drawObstacle(p, s, r, i);
+    for (int i = std::max<int>(1, s.Horse_First); i <= std::min<int>(4, s.Horse_Last); ++i)
+        drawHorse(p, r, i);
+    if (r.Timer2_Enabled && r.Race_State != Ready) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        Print_In_Box(p, QString::number(r.Count_Down), true, false, paletteColor(0), kCountdownSize, 0, 0,
+                     kPictureWidth, kPictureHeight, kCentre, kCentre, kFont);
+    }
+    return m_frame;
+}
+
+void RaceScene::drawCloud(QPainter& p, const RaceState& r, int i)
+{
+    const CharaRec& c = r.Cloud[static_cast<size_t>(i)];
+    if (offPicture(c.X, c.W, kPictureWidth))
+        return;
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(c.X, c.Y), m_sheet, QRect(r.Cell_Cloud.X, r.Cell_Cloud.Y, c.W, c.H));
+}
+
+void RaceScene::drawTree(QPainter& p, const RaceState& r, int i)
+{
+    const CharaRec& t = r.Tree[static_cast<size_t>(i)];
+    if (t.Frame < 1 || t.Frame > 2 || offPicture(t.X, t.W, kPictureWidth))
+        return;
+    const Cell& cell = r.Cell_Tree[static_cast<size_t>(t.Frame)];
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(t.X, t.Y), m_sheet, QRect(cell.X, cell.Y, t.W, t.H));
+}
+
+void RaceScene::drawPost(QPainter& p, const AppState& s, const RaceState& r, int k)
+{
+    const int x = r.Kyori_X[static_cast<size_t>(k)];
+    if (offPicture(x, kBoardW, kPictureWidth))
+        return;
+    const QString label = postLabel(k, s.Race_Kyori);
+    const int color = postColor(k, s.Race_Kyori);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const Tile* tile = m_caching ? &postTile(label, color) : nullptr;
+    if (tile != nullptr && !tile->image.isNull()) {
+        p.drawImage(QPoint(x, kBoardY), tile->image);
+    } else {
+        outlinedBox(p, x, kBoardY, kBoardW, kBoardH);
+    }
+    outlinedBox(p, x + 23, kBoardY + kBoardH, 4, 21);  // the pole, down to the ground line
+    // the post's line across the lanes: start line, 100 m mark or goal line
+    p.fillRect(x + 25, kGroundY, 1, kPictureHeight - kGroundY, paletteColor(15));
+    if (tile == nullptr || tile->image.isNull()) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        Print_In_Box(p, label, true, false, paletteColor(color), kPostLabelSize, x, kBoardY, kBoardW, kBoardH,
+                     kCentre, kCentre, kFont);
+    }
+}
+
+void RaceScene::drawObstacle(QPainter& p, const AppState& s, const RaceState& r, int i)
+{
+    const CharaRec& o = r.Obstacle[static_cast<size_t>(i)];
+    if (o.Frame == 0 || offPicture(o.X, o.W, kPictureWidth))
+        return;
+    const Cell& cell = r.Cell_Obstacle;
+    const bool study = isStudyMode(s.Play_Mode) && i < static_cast<int>(s.Ques.size());
+    const QString& text = study ? s.Ques[static_cast<size_t>(i)].QText : QString();
+    const QPoint at(o.X, o.Y - kRampRise);
+    const bool wholeCell = o.W == cell.W && o.H + kRampRise == cell.H;
+
+    if (m_fast && wholeCell) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (study) {
+            const Tile& tile = obstacleTile(text);
+            if (!tile.image.isNull()) {
+                p.drawImage(at, tile.image);
+                return;
+            }
+        }
+        p.drawImage(at, m_obstacleSprite);
+    } else {
+        p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        p.drawImage(at, m_sheet, QRect(cell.W, cell.Y, o.W, o.H + kRampRise));
+        p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        p.drawImage(at, m_sheet, QRect(cell.X, cell.Y, o.W, o.H + kRampRise));
+    }
+    if (study) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const int size = m_caching ? fittedSize(text, o.W, o.H) : 0;
+        Print_In_Box(p, text, true, false, paletteColor(0), size, o.X, o.Y, o.W, o.H, kCentre, kCentre, kFont);
+    }
+}
+
+void RaceScene::drawHorse(QPainter& p, RaceState& r, int i)
+{
+    CharaRec& h = r.Horse[static_cast<size_t>(i)];
+    const int f = h.Frame;
+    if (f >= 1 && f <= 4 && !offPicture(h.X, h.W, kPictureWidth)) {
+        if (m_fast && h.W == 32 && h.H == 32) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(QPoint(h.X, h.Y), m_horseSprites[static_cast<size_t>(i)][static_cast<size_t>(f)]);
+        } else {
+            // the column from the pose, the row from the course; the masks lie under the four rows
+            const Cell& pose = r.Cell_Horse[static_cast<size_t>(f)];
+            const int maskRow = 4 * r.Cell_Horse[1].H;
+            p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+            p.drawImage(QPoint(h.X, h.Y), m_sheet, QRect(pose.X, maskRow, h.W, h.H));
+            p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+            p.drawImage(QPoint(h.X, h.Y), m_sheet, QRect(pose.X, r.Cell_Horse[static_cast<size_t>(i)].Y, h.W, h.H));
+        }
+    }
+    // the crash pose is shown for exactly one frame, also when the horse is out of sight
+    if (f == 4)
+        h.Frame = 1;
+}
+
+const RaceScene::Tile& RaceScene::postTile(const QString& label, int colorNumber)
+{
+    const QString key = QString::number(colorNumber) + u'|' + label;
+    auto it = m_postTiles.constFind(key);
+    if (it != m_postTiles.constEnd())
+        return *it;
+    if (m_postTiles.size() >= kTileCacheLimit)
+        m_postTiles.clear();
+    Tile tile;
+    QImage board(kBoardW, kBoardH, QImage::Format_RGB32);
+    {
+        QPainter p(&board);
+        outlinedBox(p, 0, 0, kBoardW, kBoardH);
+    }
+    QImage allowed(kBoardW, kBoardH, QImage::Format_RGB32);
+    allowed.fill(Qt::white);
+    if (inkStaysInside(label, kPostLabelSize, paletteColor(colorNumber), QRect(0, 0, kBoardW, kBoardH), allowed)) {
+        QPainter p(&board);
+        Print_In_Box(p, label, true, false, paletteColor(colorNumber), kPostLabelSize, 0, 0, kBoardW, kBoardH,
+                     kCentre, kCentre, kFont);
+        p.end();
+        tile.image = board;
+    }
+    return *m_postTiles.insert(key, tile);
+}
+
+const RaceScene::Tile& RaceScene::obstacleTile(const QString& text)
+{
+    auto it = m_obstacleTiles.constFind(text);
+    if (it != m_obstacleTiles.constEnd())
+        return *it;
+    if (m_obstacleTiles.size() >= kTileCacheLimit)
+        m_obstacleTiles.clear();
+    const QRect box(0, kRampRise, 49, 100 - kRampRise);
+    const QImage mask = m_sheet.copy(49, 278, 49, 100);
+    const int size = fittedSize(text, box.width(), box.height());
+    Tile tile;
+    if (inkStaysInside(text, size, paletteColor(0), box, mask)) {
+        QImage figure = m_sheet.copy(0, 278, 49, 100);
+        QPainter p(&figure);
+        Print_In_Box(p, text, true, false, paletteColor(0), size, box.x(), box.y(), box.width(), box.height(),
+                     kCentre, kCentre, kFont);
+        p.end();
+        tile.image = applyMask(figure, mask);
+    }
+    return *m_obstacleTiles.insert(text, tile);
+}
+
+int16_t RaceScene::fittedSize(const QString& text, int width, int height)
+{
+    const QString key = QString::number(width) + u'x' + QString::number(height) + u'|' + text;
+    auto it = m_fittedSizes.constFind(key);
+    if (it != m_fittedSizes.constEnd())
+        return *it;
+    if (m_fittedSizes.size() >= kTileCacheLimit)
+        m_fittedSizes.clear();
+    const int16_t size = fitFontSizeOn(&m_background, text, true, false, width, height, kFont);
+    m_fittedSizes.insert(key, size);
+    return size;
+}
+
+namespace {
+
+void drawBar(QImage& gauge, double share, int colorNumber)
+{
+    if (gauge.isNull())
+        return;
+    gauge.fill(paletteColor(15));
+    if (!(share > 0))  // also a share that is not a number
+        return;
+    const int w = static_cast<int>(std::floor(gauge.width() * std::min(share, 1.0) + 0.5));
+    QPainter p(&gauge);
+    p.fillRect(0, 0, w, gauge.height(), paletteColor(colorNumber));
+}
+
+}  // namespace
+
+void Draw_Speed(QImage& gauge, float speed, int maxSpeed)
+{
+    // single precision throughout, so that exactly 20 % and 40 % of the top speed compare equal
+    const float share = maxSpeed > 0 ? speed / static_cast<float>(maxSpeed) : 0.0f;
+    const int color = share <= 0.2f ? 12 : share <= 0.4f ? 14 : 9;
+    drawBar(gauge, share, color);
+}
+
+void Draw_Kyori(QImage& gauge, float runLen, float kyoriLen)
+{
+    drawBar(gauge, kyoriLen > 0 ? runLen / kyoriLen : 0.0, 1);
+}
+
+}  // namespace pako

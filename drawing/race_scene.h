@@ -1,0 +1,74 @@
+// The race picture: sky, ground and turf, clouds, trees, distance posts, obstacles with their
+// questions and the horses, composed off screen into one 489 x 321 frame; and the two bar
+// gauges under it.
+//
+// A frame is drawn every 30 ms, so what never changes between frames is prepared once: the
+// sky-ground-turf-lanes background, each masked sprite composed with its mask, each post's
+// board with its label, each question printed on its obstacle, and the fitted size of each
+// question. Every frame shows the same pixels as drawing it all from scratch with the OR and
+// AND passes through the masks (setCaching(false) does exactly that, for comparison).
+#pragma once
+
+#include "common/state.h"
+#include "race/race_state.h"
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace pako {
+
+class RaceScene {
+public:
+    RaceScene();                          // loads the sprite sheet
+    explicit RaceScene(const QImage& sheet);
+
+    // Composes the frame from the race state. Side effect: a horse in the crash pose (4) is
+    // shown in it once and goes back to pose 1.
+    const QImage& Draw_Race(const AppState& s, RaceState& r);
+    const QImage& frame() const { return m_frame; }
+
+    void setCaching(bool on) { m_caching = on; }
+
+private:
+    struct Tile {
+        QImage image;       // empty: the text does not fit the tile, print it directly
+    };
+
+    void prepareSprites();
+    void drawBackground(QPainter& p);
+    void drawCloud(QPainter& p, const RaceState& r, int i);
+    void drawTree(QPainter& p, const RaceState& r, int i);
+    void drawPost(QPainter& p, const AppState& s, const RaceState& r, int k);
+    void drawObstacle(QPainter& p, const AppState& s, const RaceState& r, int i);
+    void drawHorse(QPainter& p, RaceState& r, int i);
+
+    const Tile& postTile(const QString& label, int colorNumber);
+    const Tile& obstacleTile(const QString& text);
+    int16_t fittedSize(const QString& text, int width, int height);
+
+    QImage m_sheet;
+    QImage m_frame;
+    QImage m_background;
+    bool m_caching = true;
+    // Sprites with their masks applied (premultiplied: opaque inside, clear outside), usable
+    // when the sheet's figures are white wherever their masks are black, as the passes expect.
+    bool m_spritesMatchMasks = false;
+    bool m_fast = false;                              // this frame uses the prepared sprites
+    std::array<std::array<QImage, 5>, 5> m_horseSprites;  // [course][pose]
+    QImage m_obstacleSprite;
+    QHash<QString, Tile> m_postTiles;      // by colour + label
+    QHash<QString, Tile> m_obstacleTiles;  // by question text
+    QHash<QString, int16_t> m_fittedSizes; // by question text
+};
+
+// The speed gauge (160 x 17 px): a bar of speed / maxSpeed of its width, red up to 20 %,
+// yellow up to 40 %, blue above, on white.
+void Draw_Speed(QImage& gauge, float speed, int maxSpeed);
+// The distance gauge: a dark blue bar of runLen / kyoriLen of its width, on white.
+void Draw_Kyori(QImage& gauge, float runLen, float kyoriLen);
+
+}  // namespace pako

@@ -1,0 +1,411 @@
+#include "common/look.h"
+#include "drawing/paint.h"
+#include "drawing/race_scene.h"
+#include "drawing/sprite_sheet.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace pako;
+
+namespace {
+
+QRgb pal(int n) { return paletteColor(n).rgb(); }
+
+// A race state with the sheet's cells and every item placed out of sight, so that each test
+// brings in only what it looks at.
+struct Scene {
+    AppState s;
+    RaceState r;
+
+    Scene()
+    {
+        for (int n = 1; n <= 4; ++n)
+            r.Cell_Horse[static_cast<size_t>(n)] = {32 * (n - 1), 32 * (n - 1), 32, 32};
+        r.Cell_Tree[1] = {0, 160, 32, 77};
+        r.Cell_Tree[2] = {32, 160, 68, 80};
+        r.Cell_Cloud = {0, 240, 100, 38};
+        r.Cell_Obstacle = {0, 278, 49, 100};
+        s.Play_Mode = QStringLiteral(" B");
+        s.Race_Kyori = 5;
+        s.Horse_First = 1;
+        s.Horse_Last = 4;
+        for (int n = 1; n <= 4; ++n)
+            r.Horse[static_cast<size_t>(n)] = {-1000, 218 + 20 * (n - 1), 32, 32, 1};
+        for (int i = 1; i <= 3; ++i)
+            r.Cloud[static_cast<size_t>(i)] = {-1000, 50 * (i - 1), 100, 38, 1};
+        r.Tree[1] = {-1000, 163, 32, 77, 1};
+        r.Tree[2] = {-1000, 160, 68, 80, 2};
+        r.Kyori_X.assign(static_cast<size_t>(s.Race_Kyori) + 1, -1000);
+        setObstacles({});
+    }
+
+    struct Ob { int x; const char* text; int frame = 1; };
+    void setObstacles(std::initializer_list<Ob> obs)
+    {
+        s.QuesCnt = static_cast<int32_t>(obs.size());
+        s.Ques.assign(obs.size() + 1, QuesRec{});
+        r.Obstacle.assign(obs.size() + 1, CharaRec{});
+        size_t k = 1;
+        for (const Ob& o : obs) {
+            s.Ques[k].QText = QString::fromUtf8(o.text);
+            r.Obstacle[k] = {o.x, 300, 49, 20, static_cast<int16_t>(o.frame)};
+            ++k;
+        }
+    }
+    void setKyori(int kyori)
+    {
+        s.Race_Kyori = static_cast<int16_t>(kyori);
+        r.Kyori_X.assign(static_cast<size_t>(kyori) + 1, -1000);
+    }
+};
+
+// The frame with nothing on it: the same for every test.
+QImage emptyFrame()
+{
+    Scene sc;
+    RaceScene scene;
+    return scene.Draw_Race(sc.s, sc.r).copy();
+}
+
+// The board of a post as it must look: outlined white box with the label centred on it.
+QImage expectedBoard(const QString& label, int color)
+{
+    QImage board(50, 20, QImage::Format_RGB32);
+    board.fill(pal(0));
+    QPainter p(&board);
+    p.fillRect(1, 1, 48, 18, paletteColor(15));
+    Print_In_Box(p, label, true, false, paletteColor(color), 9, 0, 0, 50, 20, QStringLiteral("C"), QStringLiteral("C"));
+    return board;
+}
+
+int countColor(const QImage& img, QRect area, QRgb c)
+{
+    int n = 0;
+    area &= img.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += img.pixel(x, y) == c;
+    return n;
+}
+
+}  // namespace
+
+// Sky above the black ground line at y = 240, turf below it, white lane lines at 260..320.
+TEST(RaceScene, SkyGroundTurfAndLanes)
+{
+    const QImage f = emptyFrame();
+    ASSERT_EQ(f.size(), QSize(489, 321));
+    for (int x : {0, 1, 244, 488}) {
+        EXPECT_EQ(f.pixel(x, 0), pal(11));
+        EXPECT_EQ(f.pixel(x, 239), pal(11));
+        EXPECT_EQ(f.pixel(x, 240), pal(0));
+        for (int y : {241, 259, 261, 279, 299, 319})
+            EXPECT_EQ(f.pixel(x, y), pal(10)) << x << "," << y;
+        for (int y : {260, 280, 300, 320})
+            EXPECT_EQ(f.pixel(x, y), pal(15)) << x << "," << y;
+    }
+    EXPECT_EQ(countColor(f, QRect(0, 0, 489, 240), pal(11)), 489 * 240);
+}
+
+// Post boards: "スタート" and "ゴール" in red, the 100 m marks in black up to 1900m on a
+// 2000 m course; the pole below the board and the white line across the lanes 25 px in.
+TEST(RaceScene, PostsCarryTheirLabels)
+{
+    struct Case { int kyori; int k; const char* label; int color; };
+    const Case cases[] = {{5, 0, "スタート", 12}, {5, 1, "100m", 0}, {5, 4, "400m", 0}, {5, 5, "ゴール", 12},
+                          {20, 19, "1900m", 0}, {20, 20, "ゴール", 12}};
+    for (const Case& c : cases) {
+        Scene sc;
+        sc.setKyori(c.kyori);
+        sc.r.Kyori_X[static_cast<size_t>(c.k)] = 200;
+        RaceScene scene;
+        const QImage f = scene.Draw_Race(sc.s, sc.r);
+        EXPECT_EQ(f.copy(200, 200, 50, 20), expectedBoard(QString::fromUtf8(c.label), c.color)) << c.label;
+        EXPECT_GT(countColor(f, QRect(201, 201, 48, 18), pal(c.color)), 10) << c.label;
+        EXPECT_EQ(f.pixel(223, 220), pal(0));   // pole outline
+        EXPECT_EQ(f.pixel(224, 230), pal(15));  // pole inside
+        EXPECT_EQ(f.pixel(227, 230), pal(11));  // sky right of the pole
+        for (int y = 240; y <= 320; y += 7)
+            EXPECT_EQ(f.pixel(225, y), pal(15)) << "post line at " << y;
+        EXPECT_EQ(f.pixel(226, 250), pal(10));
+    }
+}
+
+// A post partly past the left edge is still drawn; one wholly past it or beyond the right
+// edge leaves the picture untouched.
+TEST(RaceScene, PostsOutOfSightAreSkipped)
+{
+    const QImage empty = emptyFrame();
+    struct Case { int x; bool visible; };
+    const Case cases[] = {{-30, true}, {-49, true}, {-51, false}, {489, false}, {-100000, false}, {100000, false}};
+    for (const Case& c : cases) {
+        Scene sc;
+        sc.r.Kyori_X[1] = c.x;
+        RaceScene scene;
+        const QImage& f = scene.Draw_Race(sc.s, sc.r);
+        EXPECT_EQ(f != empty, c.visible) << c.x;
+        if (c.x == -30) {
+            EXPECT_EQ(f.copy(0, 200, 20, 20), expectedBoard(QStringLiteral("100m"), 0).copy(30, 0, 20, 20));
+        }
+    }
+}
+
+// The question is printed on the obstacle's base in the three study modes only; an obstacle
+// not in use (Frame 0) is never drawn, wherever it stands.
+TEST(RaceScene, ObstacleTextOnlyInStudyModes)
+{
+    const QImage sheet = spriteSheet();
+    const QImage base = sheet.copy(0, 278 + 80, 49, 20);
+    struct Case { const char* mode; bool text; };
+    const Case cases[] = {{" B", true}, {"WB", true}, {"HB", true}, {" G", false}, {"HG", false}};
+    for (const Case& c : cases) {
+        Scene sc;
+        sc.s.Play_Mode = QString::fromLatin1(c.mode);
+        sc.setObstacles({{150, "12+34"}, {300, "5-3", 0}});
+        RaceScene scene;
+        const QImage f = scene.Draw_Race(sc.s, sc.r);
+        const QImage drawnBase = f.copy(150, 300, 49, 20);
+        EXPECT_EQ(drawnBase != base, c.text) << c.mode;
+        if (c.text) {
+            EXPECT_GT(countColor(drawnBase, drawnBase.rect(), pal(0)) - countColor(base, base.rect(), pal(0)), 20);
+        }
+        // the ramp above the base is the sheet's figure where its mask is white
+        EXPECT_EQ(f.pixel(150 + 24, 300 - 70), sheet.pixel(24, 278 + 10)) << c.mode;
+        // the unused obstacle left the scene as it was
+        const QImage empty = emptyFrame();
+        EXPECT_EQ(f.copy(290, 200, 70, 121), empty.copy(290, 200, 70, 121)) << c.mode;
+    }
+}
+
+// Obstacles past either edge are skipped; one half out on the left shows its right half.
+TEST(RaceScene, ObstaclesAreCulledAtTheEdges)
+{
+    const QImage empty = emptyFrame();
+    struct Case { int x; bool visible; };
+    const Case cases[] = {{-20, true}, {-48, true}, {-50, false}, {488, true}, {490, false}, {-5000, false}};
+    for (const Case& c : cases) {
+        Scene sc;
+        sc.setObstacles({{c.x, "3+4"}});
+        RaceScene scene;
+        EXPECT_EQ(scene.Draw_Race(sc.s, sc.r) != empty, c.visible) << c.x;
+    }
+}
+
+// The countdown digit shows only while the countdown timer runs and the state is not Ready.
+TEST(RaceScene, CountdownDigitOnlyWhileCountingDown)
+{
+    struct Case { bool timer2; int16_t state; bool digit; };
+    const Case cases[] = {{true, Countdown, true}, {true, Ready, false}, {false, Countdown, false}, {false, Ready, false}};
+    const QRect middle(489 / 2 - 40, 321 / 2 - 50, 80, 100);
+    for (const Case& c : cases) {
+        Scene sc;
+        sc.r.Timer2_Enabled = c.timer2;
+        sc.r.Race_State = c.state;
+        sc.r.Count_Down = 3;
+        RaceScene scene;
+        const QImage f = scene.Draw_Race(sc.s, sc.r);
+        const int black = countColor(f, middle, pal(0));
+        if (c.digit) {
+            EXPECT_GT(black, 400) << "a 70 point digit";
+        } else {
+            EXPECT_EQ(black, countColor(emptyFrame(), middle, pal(0)));
+        }
+    }
+}
+
+// A horse is painted through its mask: inside the silhouette the figure of its course and
+// pose, outside it the scene as it was (no white box), over sky as over turf and lane lines.
+TEST(RaceScene, HorseDrawnThroughItsMask)
+{
+    const QImage sheet = spriteSheet();
+    const QImage empty = emptyFrame();
+    struct Case { int course; int pose; int x; int y; };
+    const Case cases[] = {{1, 1, 100, 50}, {2, 2, 300, 238}, {3, 3, 420, 258}, {4, 1, 10, 289}};
+    for (const Case& c : cases) {
+        Scene sc;
+        sc.r.Horse[static_cast<size_t>(c.course)] = {c.x, c.y, 32, 32, static_cast<int16_t>(c.pose)};
+        RaceScene scene;
+        const QImage f = scene.Draw_Race(sc.s, sc.r);
+        int outside = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                if (c.y + y >= f.height())
+                    continue;
+                const bool inMask = sheet.pixel(32 * (c.pose - 1) + x, 128 + y) == pal(15);
+                const QRgb want = inMask ? sheet.pixel(32 * (c.pose - 1) + x, 32 * (c.course - 1) + y)
+                                         : empty.pixel(c.x + x, c.y + y);
+                ASSERT_EQ(f.pixel(c.x + x, c.y + y), want) << c.course << " at " << x << "," << y;
+                outside += !inMask;
+            }
+        EXPECT_GT(outside, 100);
+    }
+}
+
+// Only the horses Horse_First..Horse_Last are drawn.
+TEST(RaceScene, OnlyTheHorsesInTheRaceAreDrawn)
+{
+    const QImage empty = emptyFrame();
+    Scene sc;
+    for (int n = 1; n <= 4; ++n)
+        sc.r.Horse[static_cast<size_t>(n)].X = 400;
+    sc.s.Horse_First = 3;
+    sc.s.Horse_Last = 3;
+    RaceScene scene;
+    const QImage f = scene.Draw_Race(sc.s, sc.r);
+    for (int n = 1; n <= 4; ++n) {
+        const QRect area(400, 218 + 20 * (n - 1) + (n == 3 ? 0 : 12), 32, n == 3 ? 32 : 8);
+        EXPECT_EQ(f.copy(area) != empty.copy(area), n == 3) << n;
+    }
+}
+
+// The crash pose is shown in exactly one frame; the next frame shows pose 1 unless the race
+// sets the crash again. Out of sight the pose is spent all the same.
+TEST(RaceScene, CrashPoseLastsOneFrame)
+{
+    const QImage sheet = spriteSheet();
+    Scene sc;
+    sc.r.Horse[2] = {200, 238, 32, 32, 4};
+    sc.r.Horse[4] = {-500, 278, 32, 32, 4};
+    RaceScene scene;
+    QImage f = scene.Draw_Race(sc.s, sc.r).copy();
+    EXPECT_EQ(sc.r.Horse[2].Frame, 1);
+    EXPECT_EQ(sc.r.Horse[4].Frame, 1);
+    EXPECT_GT(countColor(f, QRect(200, 238, 32, 32), pal(14)), 10) << "the flash";
+    f = scene.Draw_Race(sc.s, sc.r).copy();
+    EXPECT_EQ(countColor(f, QRect(200, 238, 32, 32), pal(14)), countColor(sheet, QRect(0, 32, 32, 32), pal(14)));
+    EXPECT_EQ(sc.r.Horse[2].Frame, 1);
+}
+
+// Clouds and trees are copied with their cyan background, which is the sky.
+TEST(RaceScene, CloudsAndTreesAreCopiedWhole)
+{
+    const QImage sheet = spriteSheet();
+    Scene sc;
+    sc.r.Cloud[2] = {200, 50, 100, 38, 1};
+    sc.r.Tree[1] = {10, 163, 32, 77, 1};
+    sc.r.Tree[2] = {100, 160, 68, 80, 2};
+    RaceScene scene;
+    const QImage f = scene.Draw_Race(sc.s, sc.r);
+    EXPECT_EQ(f.copy(200, 50, 100, 38), sheet.copy(0, 240, 100, 38));
+    EXPECT_EQ(f.copy(10, 163, 32, 77), sheet.copy(0, 160, 32, 77));
+    EXPECT_EQ(f.copy(100, 160, 68, 80), sheet.copy(32, 160, 68, 80));
+    EXPECT_EQ(f.pixel(50, 240), pal(0));  // the trees end above the ground line
+}
+
+// The gauges: red up to exactly 20 % of the top speed, yellow up to exactly 40 %, blue above;
+// the bar is that share of the width. The distance bar is dark blue.
+TEST(Gauges, SpeedColoursChangeExactlyAtTwentyAndFortyPercent)
+{
+    struct Case { float speed; int color; int width; };
+    const Case cases[] = {{0, -1, 0},       {4, 12, 16},       {8, 12, 32},     {8.01f, 14, 32},
+                          {16, 14, 64},     {16.01f, 9, 64},   {40, 9, 160},    {55, 9, 160},
+                          {-3, -1, 0}};
+    for (const Case& c : cases) {
+        QImage g(160, 17, QImage::Format_RGB32);
+        g.fill(Qt::gray);
+        Draw_Speed(g, c.speed, 40);
+        EXPECT_EQ(countColor(g, g.rect(), pal(15)), (160 - c.width) * 17) << c.speed;
+        if (c.width > 0) {
+            EXPECT_EQ(g.pixel(0, 0), pal(c.color)) << c.speed;
+            EXPECT_EQ(g.pixel(c.width - 1, 16), pal(c.color)) << c.speed;
+        }
+    }
+}
+
+TEST(Gauges, DistanceBarGrowsWithTheRun)
+{
+    struct Case { float run; float len; int width; };
+    const Case cases[] = {{0, 4000, 0}, {1000, 4000, 40}, {4000, 4000, 160}, {4100, 4000, 160}, {10, 0, 0}};
+    for (const Case& c : cases) {
+        QImage g(160, 17, QImage::Format_RGB32);
+        Draw_Kyori(g, c.run, c.len);
+        EXPECT_EQ(countColor(g, g.rect(), pal(1)), c.width * 17) << c.run << "/" << c.len;
+        EXPECT_EQ(countColor(g, g.rect(), pal(15)), (160 - c.width) * 17) << c.run << "/" << c.len;
+    }
+}
+
+// What the scene keeps between frames (background, boards, printed questions, fitted sizes)
+// changes nothing: frame after frame of a moving race equals the frame drawn from scratch.
+TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
+{
+    for (const char* mode : {" B", " G"}) {
+        Scene sc;
+        sc.s.Play_Mode = QString::fromLatin1(mode);
+        sc.setKyori(5);
+        for (int k = 0; k <= 5; ++k)
+            sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
+        sc.setObstacles({{-20, "3+4"}, {150, "12-5"}, {470, "7×8"}, {-400, "72÷9"}, {-700, "1+1", 0},
+                         {-900, "ぴこ"}, {-1200, "12+34+56+78"}});
+        sc.r.Cloud[1] = {0, 0, 100, 38, 1};
+        sc.r.Cloud[2] = {300, 50, 100, 38, 1};
+        sc.r.Cloud[3] = {150, 100, 100, 38, 1};
+        sc.r.Tree[1] = {48, 163, 32, 77, 1};
+        sc.r.Tree[2] = {336, 160, 68, 80, 2};
+        for (int n = 1; n <= 4; ++n)
+            sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
+        Scene plain = sc;
+        RaceScene cached;
+        RaceScene scratch;
+        scratch.setCaching(false);
+        for (int step = 0; step < 12; ++step) {
+            for (Scene* x : {&sc, &plain}) {
+                const int shift = 23 + step * 7;
+                for (int32_t& k : x->r.Kyori_X)
+                    k += shift;
+                for (size_t i = 1; i < x->r.Obstacle.size(); ++i)
+                    x->r.Obstacle[i].X += shift;
+                for (int i = 1; i <= 3; ++i)
+                    x->r.Cloud[static_cast<size_t>(i)].X += shift / 3;
+                x->r.Tree[1].X += shift;
+                x->r.Horse[2].Frame = static_cast<int16_t>(step % 5 == 2 ? 4 : 1 + step % 3);
+                x->r.Horse[3].X += step % 2 ? 9 : -5;
+                x->r.Timer2_Enabled = step < 2;
+                x->r.Race_State = step < 2 ? Countdown : Ready;
+                x->r.Count_Down = static_cast<int16_t>(3 - step);
+            }
+            const QImage a = cached.Draw_Race(sc.s, sc.r).copy();
+            const QImage b = scratch.Draw_Race(plain.s, plain.r).copy();
+            ASSERT_EQ(a, b) << mode << " step " << step;
+        }
+    }
+}
+
+// A race state whose counts outrun its arrays draws what is there and nothing beyond.
+TEST(RaceScene, CountsBeyondTheArraysAreIgnored)
+{
+    Scene sc;
+    sc.setObstacles({{100, "1+1"}});
+    sc.s.QuesCnt = 50;
+    sc.s.Race_Kyori = 20;  // only six posts exist
+    sc.s.Horse_First = 0;
+    sc.s.Horse_Last = 9;
+    sc.r.Tree[1].Frame = 7;
+    sc.r.Tree[1].X = 10;
+    RaceScene scene;
+    const QImage f = scene.Draw_Race(sc.s, sc.r);
+    EXPECT_EQ(f.size(), QSize(489, 321));
+}
+
+// A sheet whose figure shows outside its mask is not laid over the scene as prepared sprites:
+// the OR and AND passes mix it with what lies below, as they always did.
+TEST(RaceScene, SheetWithStrayFigurePixelsStillUsesThePasses)
+{
+    QImage sheet = spriteSheet();
+    sheet.setPixel(0, 0, paletteColor(9).rgb());     // course 1, pose 1: blue outside its mask
+    sheet.setPixel(1, 278, paletteColor(12).rgb());  // the obstacle: red outside its mask
+    ASSERT_EQ(sheet.pixel(0, 128), paletteColor(0).rgb());
+    Scene sc;
+    sc.r.Horse[1] = {100, 100, 32, 32, 1};
+    sc.setObstacles({{200, "3+4"}});
+    RaceScene cached(sheet);
+    RaceScene scratch(sheet);
+    scratch.setCaching(false);
+    Scene plain = sc;
+    const QImage f = cached.Draw_Race(sc.s, sc.r).copy();
+    EXPECT_EQ(f, scratch.Draw_Race(plain.s, plain.r));
+    EXPECT_EQ(f.pixel(100, 100), qRgb(0, 0, 255) & paletteColor(11).rgb());  // blue AND sky
+    EXPECT_EQ(f.pixel(201, 220), qRgb(255, 0, 0) & paletteColor(11).rgb());  // red AND sky
+}
