@@ -80,6 +80,7 @@ public:
     PreparedRace& operator=(const PreparedRace&) = delete;
 
     AppState& state() { return m_state; }
+    const AppState& state() const { return m_state; }
     RaceEngine& engine() { return m_engine; }
     const RaceState& race() const { return m_engine.race(); }
     SteppingClock& clock() { return m_clock; }

@@ -1,0 +1,185 @@
+#include "race/race_autopilot.h"
+#include "records/review_file.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace pako;
+
+namespace {
+
+const QString kModes[] = {QStringLiteral(" B"), QStringLiteral("WB"), QStringLiteral("HB"), QStringLiteral(" G"),
+                          QStringLiteral("HG")};
+
+std::vector<QuesRec> reviewList(int count)
+{
+    std::vector<QuesRec> list;
+    for (int i = 0; i < count; ++i) {
+        const int16_t a = static_cast<int16_t>(i % 9 + 1), b = static_cast<int16_t>(i % 4);
+        list.push_back(QuesRec{a, b, static_cast<int16_t>(a + b), QString::number(a) + u'+' + QString::number(b), 0});
+    }
+    return list;
+}
+
+int obstaclesInUse(const PreparedRace& p)
+{
+    int used = 0;
+    while (used < p.state().QuesCnt && p.race().Obstacle[static_cast<size_t>(used) + 1].Frame != 0)
+        ++used;
+    return used;
+}
+
+// Runs a command line of race_sim and returns its JSON lines.
+QList<QJsonObject> runSim(const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(RACE_SIM_PATH), args);
+    EXPECT_TRUE(sim.waitForFinished(60000));
+    if (exitCode)
+        *exitCode = sim.exitCode();
+    QList<QJsonObject> races;
+    for (const QByteArray& line : sim.readAllStandardOutput().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        races << doc.object();
+    }
+    return races;
+}
+
+}  // namespace
+
+// Every race ends, in every mode, whatever the autopilot's accuracy; a child who always answers
+// right never crashes; each obstacle in use is either cleared or crashed into once.
+TEST(RaceSimulation, TwoHundredRacesPerModeAllEnd)
+{
+    for (const QString& mode : kModes) {
+        SCOPED_TRACE(mode.toStdString());
+        for (int batch = 0; batch < 2; ++batch) {
+            SimSetup setup;
+            setup.mode = mode;
+            setup.seed = 1000 + static_cast<uint64_t>(batch);
+            setup.accuracy = batch == 0 ? 1.0 : 0.6;
+            setup.kinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+            setup.wrong = reviewList(30);
+            PreparedRace race(setup);
+            int wrongTotal = 0;
+            for (int n = 0; n < 100; ++n) {
+                ASSERT_TRUE(race.run(20000)) << "race " << n << " did not end";
+                const AppState& s = race.state();
+                EXPECT_EQ(s.Goal_Next - 1, s.Horse_Last - s.Horse_First + 1);
+                EXPECT_EQ(s.Right_Su + s.Wrong_Su, obstaclesInUse(race));
+                if (setup.accuracy == 1.0)
+                    ASSERT_EQ(s.Wrong_Su, 0) << "race " << n;
+                wrongTotal += s.Wrong_Su;
+                race.finish();
+            }
+            if (setup.accuracy < 1.0)
+                EXPECT_GT(wrongTotal, 0);
+        }
+    }
+}
+
+// A seed gives the same races every time.
+TEST(RaceSimulation, SameSeedSameRaces)
+{
+    auto runOnce = [](uint64_t seed) {
+        SimSetup setup;
+        setup.seed = seed;
+        setup.accuracy = 0.5;
+        setup.kinds = {3, 8, 11};
+        PreparedRace race(setup);
+        QStringList trace;
+        for (int n = 0; n < 3; ++n) {
+            race.run(20000);
+            const AppState& s = race.state();
+            trace << QString::number(race.ticks()) << race.race().D_Time << s.Goal_Time[4];
+            for (int i = 1; i <= s.QuesCnt; ++i)
+                trace << s.Ques[static_cast<size_t>(i)].QText + QString::number(s.Ques[static_cast<size_t>(i)].Status);
+            race.finish();
+        }
+        return trace;
+    };
+    EXPECT_EQ(runOnce(5), runOnce(5));
+    EXPECT_NE(runOnce(5), runOnce(6));
+}
+
+// The command line tool: three finished high-score study races, each with the 24 questions
+// of every kind twice (ten "+", ten "-", two "×", two "÷").
+TEST(RaceSimTool, HighScoreStudyRacesAsJsonLines)
+{
+    const QList<QJsonObject> races = runSim({"--mode", "HB", "--seed", "1", "--races", "3"});
+    ASSERT_EQ(races.size(), 3);
+    for (const QJsonObject& race : races) {
+        EXPECT_TRUE(race.value("finished").toBool());
+        EXPECT_EQ(race.value("mode").toString(), QStringLiteral("HB"));
+        EXPECT_EQ(race.value("wrong").toInt(), 0);
+        EXPECT_GT(race.value("ticks").toInt(), 0);
+        EXPECT_EQ(race.value("goal_course").toArray(), QJsonArray({1}));
+        EXPECT_EQ(race.value("goal_time").toArray().first().toString(), race.value("player_time").toString());
+        const QJsonArray questions = race.value("questions").toArray();
+        ASSERT_EQ(questions.size(), 24);
+        int plus = 0, minus = 0, times = 0, divide = 0;
+        for (const QJsonValue& q : questions) {
+            const QString text = q.toObject().value("text").toString();
+            plus += text.contains(u'+');
+            minus += text.contains(u'-');
+            times += text.contains(QChar(0x00D7));
+            divide += text.contains(QChar(0x00F7));
+            for (const char* key : {"num1", "num2", "ans", "status"})
+                EXPECT_TRUE(q.toObject().contains(QLatin1String(key)));
+        }
+        EXPECT_EQ(plus, 10);
+        EXPECT_EQ(minus, 10);
+        EXPECT_EQ(times, 2);
+        EXPECT_EQ(divide, 2);
+        EXPECT_EQ(race.value("right").toInt() + race.value("wrong").toInt(), race.value("obstacles_used").toInt());
+    }
+    EXPECT_EQ(runSim({"--mode", "HB", "--seed", "1", "--races", "3"}), races);
+}
+
+// A review file is raced in its stored order, duplicates included.
+TEST(RaceSimTool, RacesAReviewFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<QuesRec> list{QuesRec{}};
+    for (const QuesRec& q : reviewList(3))
+        list.push_back(q);
+    list.push_back(list[3]);
+    QFile file(dir.filePath("taro.wrg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    writeReviewList(file, list, 4);
+    file.close();
+    const QList<QJsonObject> races = runSim({"--mode", "WB", "--wrong", file.fileName(), "--accuracy", "0"});
+    ASSERT_EQ(races.size(), 1);
+    const QJsonArray questions = races[0].value("questions").toArray();
+    ASSERT_EQ(questions.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(questions[i].toObject().value("text").toString(), list[static_cast<size_t>(i) + 1].QText);
+    EXPECT_TRUE(races[0].value("finished").toBool());
+    EXPECT_EQ(races[0].value("wrong").toInt(), 4);  // accuracy 0: every first answer wrong
+    EXPECT_EQ(races[0].value("right").toInt(), 0);
+}
+
+TEST(RaceSimTool, RefusesBadOptions)
+{
+    for (const QStringList& args : {QStringList{"--mode", "XB"}, QStringList{"--kyori", "7"},
+                                    QStringList{"--accuracy", "2"}, QStringList{"--kinds", "13"},
+                                    QStringList{"--mode", "WB", "--wrong", "/nonexistent/x.wrg"}}) {
+        int code = 0;
+        EXPECT_TRUE(runSim(args, &code).isEmpty()) << args.join(' ').toStdString();
+        EXPECT_EQ(code, 2) << args.join(' ').toStdString();
+    }
+}
