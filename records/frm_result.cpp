@@ -21,8 +21,7 @@ namespace pako {
 
 namespace {
 
-// Design-time layout, in twips.
-constexpr int kClientWidth = 8115;
+// The window's layout, in twips.
 constexpr int kGridTop = 720;
 constexpr int kButtonLeft = 1920, kButtonTop = 2280, kButtonWidth = 1695, kButtonHeight = 495;
 constexpr int kSuLabelLeft = 2520, kSuLabelWidth = 2415;
@@ -173,7 +172,7 @@ void frmResult::fillGrid()
     grdResult->setColumnCount(columns);
     grdResult->setRowCount(rows);
 
-    // Columns keep the design's widths unless a text of theirs needs more on this face.
+    // Columns keep their laid-out widths unless a text of theirs needs more on this face.
     const QFontMetrics fm = grdResult->fontMetrics();
     const int padding = 2 * grdResult->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdResult) + 6;
     int contentWidth = 0;
@@ -191,9 +190,9 @@ void frmResult::fillGrid()
         contentWidth += width;
     }
 
-    // The rows keep the design's pitch unless the face needs more; then the grid grows.
-    const int designPitch = twips(m_view.gridHeightTwips) / (rows + 1);
-    const int pitch = std::max(designPitch, fm.height() + 3);
+    // The rows keep their laid-out pitch unless the face needs more; then the grid grows.
+    const int layoutPitch = twips(m_view.gridHeightTwips) / (rows + 1);
+    const int pitch = std::max(layoutPitch, fm.height() + 3);
     grdResult->horizontalHeader()->setFixedHeight(pitch);
     grdResult->verticalHeader()->setMinimumSectionSize(1);
     grdResult->verticalHeader()->setDefaultSectionSize(pitch);

@@ -17,11 +17,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <vector>
+
 namespace pako {
 
 namespace {
 
-// Design-time layout, in twips.
+// The window's layout, in twips.
 constexpr int kClientWidth = 5595, kClientHeight = 5400;
 constexpr int kButtonHeight = 375, kButtonWidth = 1455;
 constexpr int kLabelHeight = 255;

@@ -93,7 +93,7 @@ TEST(ResultWindow, HighTableIsCentredWithTheButtonBelow)
     ASSERT_EQ(grid->rowCount(), 10);
     EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("<i>はなこ</i>"));
     EXPECT_EQ(grid->item(9, 1)->text(), QStringLiteral("**********"));
-    // no text is cut short: the date needs more than its design width on some faces
+    // no text is cut short: the date needs more than its laid-out width on some faces
     for (int c = 0; c < grid->columnCount(); ++c)
         EXPECT_LT(grid->fontMetrics().horizontalAdvance(grid->item(0, c)->text()), grid->columnWidth(c) - 4) << c;
     int columns = 0;

@@ -102,7 +102,7 @@ protected:
     }
 };
 
-TEST_F(Registration, LooksAsDesigned)
+TEST_F(Registration, OpensWithItsPromptAndButtons)
 {
     frmNM_IN w(s, prompter, nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ピコリン！---【なまえとうろく】"));
@@ -220,9 +220,8 @@ TEST_F(Registration, UnsafeNamesAreRefusedBeforeAnyFileIsTouched)
         w.show();
         box(w)->setText(name);
         clickOk(w);
-        EXPECT_EQ(prompter.shown.size(), 1) << name.toStdString();
-        if (!prompter.shown.isEmpty())
-            EXPECT_TRUE(prompter.shown[0].startsWith(QStringLiteral("つかえない なまえです|"))) << name.toStdString();
+        ASSERT_EQ(prompter.shown.size(), 1) << name.toStdString();
+        EXPECT_TRUE(prompter.shown[0].startsWith(QStringLiteral("つかえない なまえです|"))) << name.toStdString();
         EXPECT_TRUE(w.isVisible()) << name.toStdString();
         EXPECT_EQ(tree(tmp.path()), before) << name.toStdString();
     }
