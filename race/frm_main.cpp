@@ -1,0 +1,457 @@
+#include "race/frm_main.h"
+
+#include "common/look.h"
+#include "common/picture_widget.h"
+#include "common/time_text.h"
+#include "records/frm_result.h"
+#include "records/high_scores.h"
+#include "records/player_file.h"
+#include "records/record_messages.h"
+#include "records/review_file.h"
+#include "settings/frm_settei.h"
+#include "shell/frm_about.h"
+#include "shell/help_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace pako {
+
+namespace {
+
+const QSize kClientSize(twips(7335), twips(7095));
+
+// A text box of the original used only to show text: a framed white label, always plain text.
+QLabel* textBox(QWidget* parent, const QRect& geometry, const QFont& font, const QString& text = {},
+                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(align);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMargin(1);
+    return label;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const QRect& geometry, const QFont& font)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(geometry);
+    b->setFont(font);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QString modeCaption(const QString& mode)
+{
+    if (mode == QStringLiteral(" B"))
+        return QStringLiteral("がくしゅうモード");
+    if (mode == QStringLiteral("WB"))
+        return QStringLiteral("ふくしゅうモード");
+    if (mode == QStringLiteral("HB"))
+        return QStringLiteral("がくしゅう ハイ・スコアチャレンジモード");
+    if (mode == QStringLiteral(" G"))
+        return QStringLiteral("ゲームモード");
+    return QStringLiteral("ゲーム ハイ・スコアチャレンジモード");
+}
+
+}  // namespace
+
+frmMain::frmMain(AppServices& services, QWidget* titleWindow)
+    : QMainWindow(titleWindow, Qt::Window), m_services(services), m_state(services.state), m_title(titleWindow)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_engine = std::make_unique<RaceEngine>(m_state, services.rnd, services.clock, services.sound);
+
+    buildLayout();
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setTimerType(Qt::PreciseTimer);
+    m_timer1->setInterval(30);
+    connect(m_timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    m_timer2 = new QTimer(this);
+    m_timer2->setTimerType(Qt::PreciseTimer);
+    connect(m_timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
+
+    // Opening: constants, cells, the race parameters of the mode, the first race, the cheer.
+    setWindowTitle(kProductTitle + QStringLiteral("---【") + modeCaption(m_state.Play_Mode) + QStringLiteral("】"));
+    applyModeLayout();
+    m_engine->setObserver(this);
+    m_engine->openWindow();
+    refreshIndicators();
+    showState();
+
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        move((g.width() - frameGeometry().width()) / 2, (g.height() - frameGeometry().height()) / 2);
+    }
+    qApp->installEventFilter(this);
+    m_cmdStart->setFocus();
+}
+
+frmMain::~frmMain()
+{
+    qApp->removeEventFilter(this);
+    m_engine->setObserver(nullptr);
+}
+
+void frmMain::buildLayout()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientSize);
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, QColor(0, 255, 0));
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    m_picGWork = new PictureWidget(client);
+    m_picGWork->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+
+    textBox(client, twipsRect(1560, 4920, 1575, 225), gothicFont(9.75, true), QStringLiteral("あなたのうま"));
+    m_dUmaColor = new PictureWidget(client);
+    m_dUmaColor->setGeometry(twipsRect(2520, 5160, 615, 300));
+    m_dUmaCourse = textBox(client, twipsRect(1560, 5160, 945, 315), gothicFont(15.75, true));
+
+    const QFont big = gothicFont(18);
+    textBox(client, twipsRect(135, 5025, 420, 420), big, QStringLiteral("○"), Qt::AlignCenter);
+    m_dRightSu = textBox(client, twipsRect(600, 4950, 855, 480), big, {}, Qt::AlignRight | Qt::AlignVCenter);
+    textBox(client, twipsRect(120, 5535, 420, 420), big, QStringLiteral("×"), Qt::AlignCenter);
+    m_dWrongSu = textBox(client, twipsRect(600, 5460, 855, 480), big, {}, Qt::AlignRight | Qt::AlignVCenter);
+
+    m_dQues = textBox(client, twipsRect(3480, 4920, 2175, 735), gothicFont(30, true), {}, Qt::AlignCenter);
+    m_lEqual = textBox(client, twipsRect(5700, 4920, 405, 720), gothicFont(36, true), QStringLiteral("="),
+                       Qt::AlignCenter);
+    m_dInkey = textBox(client, twipsRect(6120, 4920, 855, 735), gothicFont(30, true), {}, Qt::AlignCenter);
+
+    textBox(client, twipsRect(1680, 5490, 1350, 195), gothicFont(9, true), QStringLiteral("タイム"));
+    m_dTime = textBox(client, twipsRect(1680, 5685, 1350, 315), gothicFont(11.25, true), {}, Qt::AlignCenter);
+
+    textBox(client, twipsRect(105, 6180, 840, 225), gothicFont(9, true), QStringLiteral("スピード"));
+    m_dSpeed = new PictureWidget(client);
+    m_dSpeed->setGeometry(twipsRect(960, 6120, 2400, 255));
+    textBox(client, twipsRect(105, 6750, 840, 225), gothicFont(9, true), QStringLiteral("きょり"));
+    m_dKyori = new PictureWidget(client);
+    m_dKyori->setGeometry(twipsRect(960, 6720, 2400, 255));
+    m_speedImage = QImage(m_dSpeed->size(), QImage::Format_RGB32);
+    m_kyoriImage = QImage(m_dKyori->size(), QImage::Format_RGB32);
+
+    const int cyuTop[] = {0, 5880, 6120, 6360};
+    const char16_t* cyuText[] = {u"", u"←キーでスピードアップ", u"→キーでスヒードダウン", u""};
+    for (int i = 1; i <= 3; ++i)
+        m_cyu[static_cast<size_t>(i)] = textBox(client, twipsRect(3480, cyuTop[i], 2235, 240), gothicFont(9.75, true),
+                                                QString::fromUtf16(cyuText[i]));
+
+    buildKeypad();
+
+    const QFont buttonFont = gothicFont(9);
+    m_cmdStart = button(client, QStringLiteral("スタート"), twipsRect(5880, 5760, 1350, 300), buttonFont);
+    m_cmdSettei = button(client, QStringLiteral("せってい"), twipsRect(5880, 6090, 1350, 300), buttonFont);
+    m_cmdSeiseki = button(client, QStringLiteral("せいせき"), twipsRect(5880, 6420, 1350, 300), buttonFont);
+    m_cmdEnd = button(client, QStringLiteral("おわり"), twipsRect(5880, 6750, 1350, 300), buttonFont);
+    connect(m_cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
+    connect(m_cmdSettei, &QPushButton::clicked, this, &frmMain::cmdSettei_Click);
+    connect(m_cmdSeiseki, &QPushButton::clicked, this, &frmMain::cmdSeiseki_Click);
+    connect(m_cmdEnd, &QPushButton::clicked, this, &QWidget::close);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    help->addAction(QStringLiteral("操作説明(&H)"), this,
+                    [this] { showHelp(this, m_state.AppPath, m_services.prompter); });
+    help->addSeparator();
+    help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this, [this] {
+        frmAbout about(m_services.rnd, this);
+        about.exec();
+    });
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmMain::buildKeypad()
+{
+    m_picCommand = new QWidget(centralWidget());
+    m_picCommand->setGeometry(twipsRect(3480, 5760, 2235, 1230));
+    m_picCommand->setAutoFillBackground(true);
+
+    auto keypadButton = [this](const QString& caption, int l, int t, int w, int h, double pt, const QString& code) {
+        QPushButton* b = button(m_picCommand, caption, twipsRect(l, t, w, h), gothicFont(pt, true));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, code] { Key_In(code); });
+        return b;
+    };
+    const int cols[] = {0, 400, 800};
+    for (int d = 1; d <= 9; ++d) {
+        const int row = 2 - (d - 1) / 3;
+        m_cmdIN[static_cast<size_t>(d)] =
+            keypadButton(QString::number(d), cols[(d - 1) % 3], row * 300, 400, 300, 12, QString::number(d));
+    }
+    m_cmdIN[0] = keypadButton(QStringLiteral("0"), 0, 900, 400, 300, 12, QStringLiteral("0"));
+    m_cmdINCls = keypadButton(QStringLiteral("けす"), 400, 900, 800, 300, 8.25, QStringLiteral("C"));
+    m_cmdINJump = keypadButton(QStringLiteral("とべ！"), 0, 0, 1215, 1215, 9, QStringLiteral("J"));
+    keypadButton(QStringLiteral("いそげ！"), 1200, 0, 1000, 600, 8.25, QStringLiteral("L"));
+    keypadButton(QStringLiteral("とまれ！"), 1200, 600, 1000, 600, 8.25, QStringLiteral("R"));
+}
+
+void frmMain::applyModeLayout()
+{
+    const bool study = isStudyMode(m_state.Play_Mode);
+    for (QPushButton* b : m_cmdIN)
+        b->setVisible(study);
+    m_cmdINCls->setVisible(study);
+    m_cmdINJump->setVisible(!study);
+    m_dQues->setVisible(study);
+    m_dInkey->setVisible(study);
+    m_lEqual->setVisible(study);
+    m_cyu[3]->setText(study ? QStringLiteral("しょうがいぶつにぶつかるまえにせいかいにゅうりょくでジャンプ")
+                            : QStringLiteral("スペースキーでジャンプ"));
+    m_cyu[3]->setWordWrap(false);
+}
+
+// Keypad, swatch and course box follow the settings (also after the settings window).
+void frmMain::refreshIndicators()
+{
+    m_picCommand->setVisible(isOn(m_state.Set_Tenkey));
+    QImage swatch(m_dUmaColor->size(), QImage::Format_RGB32);
+    swatch.fill(paletteColor(courseColorNumber(m_state.Own_Course)));
+    m_dUmaColor->setImage(swatch);
+    m_dUmaCourse->setText(QString::number(m_state.Own_Course) + QStringLiteral("ｺｰｽ"));
+}
+
+// Shows the engine's display fields and mirrors its two timers onto the real ones.
+void frmMain::showState()
+{
+    const RaceState& r = m_engine->race();
+    m_dQues->setText(r.D_Ques);
+    m_dInkey->setText(r.D_INKEY);
+    m_dTime->setText(r.D_Time);
+    m_dRightSu->setText(r.D_Right_Su);
+    m_dWrongSu->setText(r.D_Wrong_Su);
+    if (m_closing) {
+        m_timer1->stop();
+        m_timer2->stop();
+        return;
+    }
+    if (r.Timer1_Enabled != m_timer1->isActive())
+        r.Timer1_Enabled ? m_timer1->start() : m_timer1->stop();
+    if (r.Timer2_Enabled) {
+        if (!m_timer2->isActive() || m_timer2->interval() != r.Timer2_Interval)
+            m_timer2->start(r.Timer2_Interval);
+    } else if (m_timer2->isActive()) {
+        m_timer2->stop();
+    }
+}
+
+QLabel* frmMain::field(const QString& name) const
+{
+    if (name == QStringLiteral("D_Ques")) return m_dQues;
+    if (name == QStringLiteral("D_INKEY")) return m_dInkey;
+    if (name == QStringLiteral("L_Equal")) return m_lEqual;
+    if (name == QStringLiteral("D_Time")) return m_dTime;
+    if (name == QStringLiteral("D_Right_Su")) return m_dRightSu;
+    if (name == QStringLiteral("D_Wrong_Su")) return m_dWrongSu;
+    if (name == QStringLiteral("D_Uma_Course")) return m_dUmaCourse;
+    if (name == QStringLiteral("Cyu3")) return m_cyu[3];
+    return nullptr;
+}
+
+void frmMain::Draw_Race()
+{
+    m_picGWork->setImage(m_scene.Draw_Race(m_state, m_engine->race()));
+}
+
+void frmMain::Draw_Speed()
+{
+    pako::Draw_Speed(m_speedImage, m_engine->race().Horse_Speed[static_cast<size_t>(m_state.Own_Course)],
+                     m_engine->race().Max_Speed);
+    m_dSpeed->setImage(m_speedImage);
+}
+
+void frmMain::Draw_Kyori()
+{
+    pako::Draw_Kyori(m_kyoriImage, m_engine->race().Run_Len, m_engine->race().Kyori_Len);
+    m_dKyori->setImage(m_kyoriImage);
+}
+
+void frmMain::setButtonsEnabled(bool on)
+{
+    for (QPushButton* b : {m_cmdStart, m_cmdEnd, m_cmdSeiseki, m_cmdSettei})
+        b->setEnabled(on);
+}
+
+void frmMain::cmdStart_Click()
+{
+    if (m_closing)
+        return;
+    m_timer1->stop();
+    setButtonsEnabled(false);
+    m_engine->startPressed();
+    showState();
+}
+
+void frmMain::Timer2_Timer()
+{
+    if (m_closing)
+        return;
+    m_engine->countdownStep();
+    showState();
+}
+
+void frmMain::Timer1_Timer()
+{
+    if (m_inTick || m_closing)
+        return;
+    m_inTick = true;
+    const RaceEngine::TickResult result = m_engine->tick();
+    showState();
+    if (result == RaceEngine::TickResult::RaceOver) {
+        // The end of a race waits for modal windows inside this tick; their event loops keep
+        // the race timer firing, so it stops first and m_inTick turns every late event away.
+        m_timer1->stop();
+        endOfRace();
+    }
+    m_inTick = false;
+}
+
+bool frmMain::showResults(const QString& kind)
+{
+    m_state.Result_Kind = kind;
+    frmResult results(m_state, m_services.rnd, this);
+    results.exec();
+    return !m_closing;
+}
+
+void frmMain::saveDataFile()
+{
+    if (!Dat_Write(m_state))
+        m_services.prompter.exclamation(this, kDataErrorTitle, kDataWriteErrorText);
+}
+
+void frmMain::endOfRace()
+{
+    ++m_endOfRaceCount;
+    const QString mode = m_state.Play_Mode;
+    if (mode == QStringLiteral(" B") || mode == QStringLiteral(" G")) {
+        if (!showResults(QStringLiteral("R")))
+            return;
+        if (mode == QStringLiteral(" B") && !Wrg_Update(m_state))
+            m_services.prompter.exclamation(this, kDataErrorTitle, kReviewWriteErrorText);
+        Seiseki_Update(m_state, m_engine->race().D_Time);
+        saveDataFile();
+    } else if (mode == QStringLiteral("WB")) {
+        if (!showResults(QStringLiteral("R")))
+            return;
+        if (!Wrg_Update(m_state))
+            m_services.prompter.exclamation(this, kDataErrorTitle, kReviewWriteErrorText);
+        if (m_state.WrongCnt == 0) {
+            close();
+            return;
+        }
+    } else {
+        const bool entered = High_Check(m_state, m_services.highStore, Time_Val(m_engine->race().D_Time),
+                                        QDateTime::currentDateTime());
+        if (entered) {
+            m_services.prompter.exclamation(this, kHighEnteredTitle, kHighEnteredText);
+            if (!showResults(QStringLiteral("K")))
+                return;
+        } else {
+            m_services.prompter.exclamation(this, kHighMissedTitle, kHighMissedText);
+        }
+    }
+    if (m_closing)
+        return;
+    m_engine->finishRace();
+    setButtonsEnabled(true);
+    showState();
+    m_cmdStart->setFocus();
+}
+
+void frmMain::cmdSettei_Click()
+{
+    {
+        frmSettei settings(m_state, m_services.sound, m_services.prompter, this);
+        settings.exec();
+    }
+    if (m_closing)
+        return;
+    refreshIndicators();
+    saveDataFile();
+    m_engine->afterSettings();
+    showState();
+    m_cmdStart->setFocus();
+}
+
+void frmMain::cmdSeiseki_Click()
+{
+    showResults(QStringLiteral("K"));
+    m_cmdStart->setFocus();
+}
+
+void frmMain::Key_In(const QString& code)
+{
+    if (m_closing)
+        return;
+    m_engine->Key_In(code);
+    showState();
+}
+
+QString frmMain::keyCode(const QKeyEvent* key) const
+{
+    const bool study = isStudyMode(m_state.Play_Mode);
+    switch (key->key()) {
+    case Qt::Key_Left: return QStringLiteral("L");
+    case Qt::Key_Right: return QStringLiteral("R");
+    case Qt::Key_Space: return study ? QString() : QStringLiteral("J");
+    case Qt::Key_Backspace: return study ? QStringLiteral("C") : QString();
+    default: break;
+    }
+    if (study && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9)
+        return QString(QChar(u'0' + (key->key() - Qt::Key_0)));
+    return {};
+}
+
+// The window sees every key before its controls, whichever control has the focus. While the
+// on-screen keypad is shown the keyboard does nothing: the keypad is the only input then.
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || m_closing)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    if (m_picCommand->isVisible())
+        return false;
+    const QString code = keyCode(static_cast<QKeyEvent*>(event));
+    if (code.isEmpty())
+        return false;
+    Key_In(code);
+    return true;
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    m_closing = true;
+    m_timer1->stop();
+    m_timer2->stop();
+    if (m_title)
+        m_title->show();
+    m_services.sound.stop();
+    event->accept();
+}
+
+}  // namespace pako

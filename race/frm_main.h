@@ -1,0 +1,106 @@
+// The race window: a thin view over the race engine. Its timers only trigger the engine; after
+// every engine call the window shows what the engine's state says.
+#pragma once
+
+#include "common/services.h"
+#include "drawing/race_scene.h"
+#include "race/race_engine.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace pako {
+
+class PictureWidget;
+
+class frmMain : public QMainWindow, private RaceObserver {
+    Q_OBJECT
+public:
+    frmMain(AppServices& services, QWidget* titleWindow);
+    ~frmMain() override;
+
+    RaceEngine& engine() { return *m_engine; }
+    QTimer* timer1() const { return m_timer1; }
+    QTimer* timer2() const { return m_timer2; }
+    QWidget* picCommand() const { return m_picCommand; }
+    QPushButton* cmdStart() const { return m_cmdStart; }
+    QPushButton* cmdSettei() const { return m_cmdSettei; }
+    QPushButton* cmdSeiseki() const { return m_cmdSeiseki; }
+    QPushButton* cmdEnd() const { return m_cmdEnd; }
+    QLabel* field(const QString& name) const;    // D_Ques, D_INKEY, D_Time, Cyu3 ... by name
+    PictureWidget* picGWork() const { return m_picGWork; }
+    int endOfRaceCount() const { return m_endOfRaceCount; }
+
+    void Key_In(const QString& code);
+    void cmdStart_Click();
+    void cmdSettei_Click();
+    void cmdSeiseki_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // RaceObserver
+    void Draw_Race() override;
+    void Draw_Speed() override;
+    void Draw_Kyori() override;
+
+    void buildLayout();
+    void buildKeypad();
+    void applyModeLayout();
+    void refreshIndicators();
+    void showState();
+    void setButtonsEnabled(bool on);
+    void endOfRace();
+    bool showResults(const QString& kind);
+    void saveDataFile();
+    QString keyCode(const QKeyEvent* key) const;
+
+    AppServices& m_services;
+    AppState& m_state;
+    QPointer<QWidget> m_title;
+    std::unique_ptr<RaceEngine> m_engine;
+    RaceScene m_scene;
+
+    PictureWidget* m_picGWork = nullptr;
+    PictureWidget* m_dSpeed = nullptr;
+    PictureWidget* m_dKyori = nullptr;
+    PictureWidget* m_dUmaColor = nullptr;
+    QImage m_speedImage;
+    QImage m_kyoriImage;
+    QLabel* m_dUmaCourse = nullptr;
+    QLabel* m_dQues = nullptr;
+    QLabel* m_lEqual = nullptr;
+    QLabel* m_dInkey = nullptr;
+    QLabel* m_dTime = nullptr;
+    QLabel* m_dRightSu = nullptr;
+    QLabel* m_dWrongSu = nullptr;
+    std::array<QLabel*, 4> m_cyu{};   // [1..3]
+    QWidget* m_picCommand = nullptr;
+    std::array<QPushButton*, 10> m_cmdIN{};
+    QPushButton* m_cmdINCls = nullptr;
+    QPushButton* m_cmdINJump = nullptr;
+    QPushButton* m_cmdStart = nullptr;
+    QPushButton* m_cmdSettei = nullptr;
+    QPushButton* m_cmdSeiseki = nullptr;
+    QPushButton* m_cmdEnd = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+
+    bool m_inTick = false;      // the tick is never re-entered, also while the end of a race waits
+    bool m_closing = false;     // no tick after the window has started closing
+    int m_endOfRaceCount = 0;
+};
+
+}  // namespace pako

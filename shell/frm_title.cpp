@@ -1,0 +1,236 @@
+#include "shell/frm_title.h"
+
+#include "common/app_path.h"
+#include "common/look.h"
+#include "common/picture_widget.h"
+#include "drawing/paint.h"
+#include "race/frm_main.h"
+#include "records/high_scores.h"
+#include "records/player_file.h"
+#include "records/record_messages.h"
+#include "records/review_file.h"
+#include "shell/frm_about.h"
+#include "shell/frm_nm_in.h"
+#include "shell/help_window.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace pako {
+
+namespace {
+
+struct ButtonSpec {
+    const char16_t* caption;
+    int left, top, width;
+    const char16_t* mode;   // nullptr: not a mode button
+};
+
+const std::array<ButtonSpec, 7> kButtons = {{
+    {u"がくしゅうモード(&C)", 120, 4800, 2325, u" B"},
+    {u"ゲームモード(&M)", 2565, 4800, 2250, u" G"},
+    {u"ふくしゅうモード(&F)", 4935, 4800, 2250, u"WB"},
+    {u"がくしゅう ﾊｲ･ｽｺｱ モード(&C)", 120, 5280, 2325, u"HB"},
+    {u"ゲーム ﾊｲ･ｽｺｱ モード(&C)", 2565, 5280, 2250, u"HG"},
+    {u"りようしゃとうろく(&S)", 4935, 5280, 2250, nullptr},
+    {u"おわり(&X)", 4935, 5760, 2250, nullptr},
+}};
+
+const QSize kClientSize(twips(7275), twips(6225));
+
+}  // namespace
+
+frmTitle::frmTitle(AppServices& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_state(services.state)
+{
+    auto* client = new PictureWidget(this);
+    m_client = client;
+    client->setFixedSize(kClientSize);
+    setCentralWidget(client);
+
+    // The prompt line: a white box with the text, not an input field.
+    m_text1 = new QLabel(QStringLiteral("あなたの なまえ を えらんでね！"), client);
+    m_text1->setTextFormat(Qt::PlainText);
+    m_text1->setGeometry(twipsRect(2040, 1440, 3600, 255).adjusted(0, -4, 0, 0));
+    m_text1->setFont(gothicFont(12, true));
+    m_text1->setAlignment(Qt::AlignCenter);
+    m_text1->setAutoFillBackground(true);
+    m_text1->setStyleSheet(QStringLiteral("background: white; color: black; border: 1px solid gray;"));
+
+    m_list = new QListWidget(client);
+    m_list->setGeometry(twipsRect(2040, 1680, 3600, 1680));
+    m_list->setFont(gothicFont(20.25, true));
+    m_list->setSortingEnabled(false);
+    m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { cmdtitle_Click(0); });
+
+    QWidget* previous = m_list;
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        const ButtonSpec& b = kButtons[i];
+        auto* button = new QPushButton(QString::fromUtf16(b.caption), client);
+        button->setGeometry(twipsRect(b.left, b.top, b.width, 375));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdtitle_Click(static_cast<int>(i)); });
+        setTabOrder(previous, button);
+        previous = button;
+        m_buttons[i] = button;
+    }
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->addAction(QStringLiteral("操作説明(&H)"), this, &frmTitle::openHelp);
+    help->addSeparator();
+    help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this, &frmTitle::openAbout);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &frmTitle::Timer1_Timer);
+    m_timer1->start();
+
+    setWindowTitle(windowCaption(QStringLiteral("タイトル")));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmTitle::startUp(const QString& currentDir)
+{
+    m_state.AppPath = makeAppPath(currentDir);
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->geometry();
+        move((avail.width() - frameGeometry().width()) / 2, (avail.height() - frameGeometry().height()) / 2);
+    }
+    setWindowTitle(windowCaption(QStringLiteral("タイトル")));
+    fillPlayerList();
+    m_state.Kankaku_Base = 400;
+    Timer1_Timer();
+    m_list->setFocus();
+}
+
+// The list is the set of "*.dat" files, by name: stable from run to run, so a child finds
+// their name where it was yesterday.
+void frmTitle::fillPlayerList()
+{
+    m_list->clear();
+    QDir dir(m_state.AppPath);
+    const QStringList files = dir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Readable | QDir::Hidden,
+                                            QDir::Name);
+    for (const QString& f : files)
+        m_list->addItem(f.chopped(4));
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+}
+
+void frmTitle::Timer1_Timer()
+{
+    m_lastScheme = static_cast<int>(std::floor(m_services.rnd.Rnd() * 6)) + 1;
+    if (m_lastScheme > 6)
+        m_lastScheme = 6;
+    if (m_background.size() != kClientSize)
+        m_background = QImage(kClientSize, QImage::Format_RGB32);
+    DrawBack(m_background, m_lastScheme, QStringLiteral("T"));
+    static_cast<PictureWidget*>(m_client)->setImage(m_background);
+}
+
+bool frmTitle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            cmdtitle_Click(0);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmTitle::cmdtitle_Click(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kButtons.size()))
+        return;
+    if (const char16_t* mode = kButtons[static_cast<size_t>(index)].mode) {
+        launchMode(QString::fromUtf16(mode));
+        return;
+    }
+    if (index == 5)
+        openRegistration();
+    else
+        close();
+}
+
+void frmTitle::launchMode(const QString& mode)
+{
+    if (m_list->currentRow() < 0 || !m_list->currentItem()) {
+        m_services.prompter.exclamation(
+            this, QStringLiteral("りようしゃ とうろく なし"),
+            QStringLiteral("りようしゃの なまえが とうろくされていません！りようしゃを とうろくしてから じっこうしてください！"));
+        m_buttons[3]->setFocus();
+        return;
+    }
+    const QString name = m_list->currentItem()->text();
+    m_state.Play_Mode = mode;
+    m_state.UserFile = m_state.AppPath + name + QStringLiteral(".dat");
+    m_state.UserNM = name;
+
+    // A file that cannot be read leaves everything in memory as it was and opens no race.
+    if (!Dat_Read(m_state)) {
+        m_services.prompter.exclamation(this, kDataErrorTitle, kDataReadErrorText);
+        return;
+    }
+    if (mode == QStringLiteral(" B") || mode == QStringLiteral("WB")) {
+        if (!Wrg_Read(m_state))
+            m_services.prompter.exclamation(this, kDataErrorTitle, kReviewReadErrorText);
+        if (mode == QStringLiteral("WB") && m_state.WrongCnt == 0) {
+            m_services.prompter.exclamation(this, QStringLiteral("ふくしゅう もんだい なし"),
+                                            QStringLiteral("まちがったもんだいで ふくしゅうしていない もんだいは ありません！"));
+            return;
+        }
+    } else if (mode == QStringLiteral("HB") || mode == QStringLiteral("HG")) {
+        High_Read(m_state, m_services.highStore);
+    }
+
+    hide();
+    auto* race = new frmMain(m_services, this);
+    m_raceWindow = race;
+    race->show();
+}
+
+void frmTitle::selectPlayer(const QString& name, bool append)
+{
+    if (append)
+        m_list->addItem(name);
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->text() == name) {
+            m_list->setCurrentRow(i);
+            break;
+        }
+    }
+}
+
+void frmTitle::openRegistration()
+{
+    frmNM_IN dialog(m_state, m_services.prompter, this);
+    if (dialog.exec() == QDialog::Accepted)
+        selectPlayer(dialog.registeredName(), dialog.wasNew());
+}
+
+void frmTitle::openHelp()
+{
+    showHelp(this, m_state.AppPath, m_services.prompter);
+}
+
+void frmTitle::openAbout()
+{
+    frmAbout about(m_services.rnd, this);
+    about.exec();
+}
+
+}  // namespace pako

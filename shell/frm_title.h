@@ -1,0 +1,61 @@
+// The title window: the player list, the five mode buttons, registration and quit. It lives for
+// the whole run; a mode launch hides it and the race window shows it again when it closes.
+#pragma once
+
+#include "common/services.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace pako {
+
+class frmTitle : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmTitle(AppServices& services, QWidget* parent = nullptr);
+
+    // Start-up steps 3 to 8: AppPath, centring, caption, the player list, the first background.
+    void startUp(const QString& currentDir);
+
+    QListWidget* lstTitle() const { return m_list; }
+    QPushButton* cmdtitle(int index) const { return m_buttons[static_cast<size_t>(index)]; }
+    QWidget* raceWindow() const { return m_raceWindow; }
+    int lastScheme() const { return m_lastScheme; }
+
+    void cmdtitle_Click(int index);
+    void Timer1_Timer();
+
+    // Adds a registered name to the list (when new) and selects it.
+    void selectPlayer(const QString& name, bool append);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillPlayerList();
+    void launchMode(const QString& mode);
+    void openRegistration();
+    void openHelp();
+    void openAbout();
+
+    AppServices& m_services;
+    AppState& m_state;
+    QWidget* m_client = nullptr;
+    QLabel* m_text1 = nullptr;
+    QListWidget* m_list = nullptr;
+    std::array<QPushButton*, 7> m_buttons{};
+    QTimer* m_timer1 = nullptr;
+    QImage m_background;
+    int m_lastScheme = 0;
+    QPointer<QWidget> m_raceWindow;
+};
+
+}  // namespace pako
