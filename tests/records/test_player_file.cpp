@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,12 @@ TEST(PlayerFile, DatWriteReplacesTheFileOrLeavesItIntact)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(fileBytes(s.UserFile), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.dat")});
+
+    // A folder where the file should be is not replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.dat/inside")));
+    s.UserFile = dir.filePath(QStringLiteral("folder.dat"));
+    EXPECT_FALSE(Dat_Write(s));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder.dat/inside"))).isDir());
 }
 
 // A disk that fills up in the middle of a save: the save reports failure, the old file is
