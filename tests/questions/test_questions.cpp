@@ -42,7 +42,9 @@ public:
     {
         if (m_depth == m_path.size())
             m_path.push_back(0);
-        return m_grid(m_depth)[m_path[m_depth++]];
+        const double v = m_grid(m_depth)[m_path[m_depth]];
+        ++m_depth;
+        return v;
     }
     size_t drawsThisRun() const { return m_depth; }
     // Next path; false when all are done.

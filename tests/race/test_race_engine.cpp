@@ -60,13 +60,14 @@ TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
         EXPECT_EQ(st.QSyuOn[11], c.mode == kStudy ? kOn : kOff);
         // Questions by mode: none in the game modes, the stored ones in order in review.
         const QString q1 = st.Ques[1].QText;
-        if (isGameMode(c.mode))
+        if (isGameMode(c.mode)) {
             EXPECT_TRUE(q1.isEmpty());
-        else if (c.mode == kReview)
+        } else if (c.mode == kReview) {
             EXPECT_EQ(QStringList({st.Ques[1].QText, st.Ques[2].QText, st.Ques[3].QText}),
                       QStringList({"1+1", "2+1", "2+1"}));
-        else if (c.mode == kStudy)
+        } else if (c.mode == kStudy) {
             EXPECT_TRUE(q1.contains(QChar(0x00D7)));
+        }
         EXPECT_TRUE(e.race().Timer2_Enabled);
         EXPECT_EQ(e.race().Timer2_Interval, 1);
         EXPECT_FALSE(e.race().Timer1_Enabled);
@@ -105,8 +106,9 @@ TEST_F(RaceFixture, SetUpPlacesHorsesSceneryPostsAndObstacles)
         } else {
             EXPECT_FALSE(parked) << "an obstacle in use after an unused one";
             EXPECT_GE(o.X, r.Kyori_X.back() + 25);
-            if (k > 1)
+            if (k > 1) {
                 EXPECT_LE(o.X, r.Obstacle[static_cast<size_t>(k) - 1].X - 400);
+            }
         }
     }
 }
@@ -154,8 +156,9 @@ TEST_F(RaceFixture, AfterSettingsKeepsTheFixedParametersOfTheMode)
         EXPECT_EQ(static_cast<int>(r.Kyori_X.size()), c.kyori + 1);
         EXPECT_EQ(s.Horse_First, isPlainMode(c.mode) ? 1 : 2);
         EXPECT_EQ(r.Horse_Speed[2], 0.0f);  // the player's new course starts standing
-        if (c.mode == kStudy)
+        if (c.mode == kStudy) {
             EXPECT_TRUE(s.Ques[1].QText.contains(u'+') && s.Ques[1].Num1 >= 10);
+        }
         s.Own_Course = 1;
         s.Etc_Course = {0, 2, 3, 4};
     }
@@ -172,8 +175,9 @@ TEST_F(RaceFixture, StudyRaceWithNoKindEnabledAsksKindOne)
         EXPECT_TRUE(q.QText.contains(u'+')) << q.QText.toStdString();
         EXPECT_LE(q.Num2, 2);
         EXPECT_GE(q.Num1, q.Num2);
-        if (k > 1)
+        if (k > 1) {
             EXPECT_NE(q.QText, s.Ques[static_cast<size_t>(k) - 1].QText);
+        }
     }
 }
 
@@ -277,8 +281,9 @@ TEST_F(RaceFixture, RightAnswerJumpsInRangeLandsOnTheObstacleAndStepsDown)
             EXPECT_TRUE(r.In_Key.isEmpty());      // the landing clears the entry
             EXPECT_EQ(r.D_INKEY, QStringLiteral("7"));  // but not its display
         }
-        if (t < 16)
+        if (t < 16) {
             EXPECT_EQ(s.Right_Su, 0) << "tick " << t;
+        }
     }
     EXPECT_EQ(r.Ques_No, 0);
     EXPECT_EQ(s.Right_Su, 1);
