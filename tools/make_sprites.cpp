@@ -3,6 +3,7 @@
 // Run by hand after changing either; the result is committed and compiled into the game.
 //
 //   make_sprites <horses.txt> <out.xpm> [<preview.png> <scale>]
+//   make_sprites --check <horses.txt> <sheet.xpm>    (fails when the sheet is not up to date)
 //
 // Every pixel of the sheet is a colour of the standard 16-colour palette, written as one hex
 // digit in the XPM, so the picture itself stays readable in a text editor. Masks are derived
@@ -19,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -268,14 +270,10 @@ void placeMask(Sheet& sheet, const Figure& fig, int x0, int y0)
 
 // ---------------------------------------------------------------- output
 
-bool writeXpm(const Sheet& sheet, const QString& path)
+QString xpmText(const Sheet& sheet)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    QTextStream out(&f);
+    QString text;
+    QTextStream out(&text);
     out << "/* XPM */\n"
         << "/* The race's sprite sheet, written by tools/make_sprites from assets/sprites/horses.txt.\n"
         << "   One hex digit per pixel: the number of its colour in the standard 16-colour palette. */\n"
@@ -290,6 +288,31 @@ bool writeXpm(const Sheet& sheet, const QString& path)
         out << (y + 1 < kSheetH ? "\",\n" : "\"\n");
     }
     out << "};\n";
+    out.flush();
+    return text;
+}
+
+bool writeXpm(const Sheet& sheet, const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return f.write(xpmText(sheet).toUtf8()) >= 0 && f.flush();
+}
+
+bool sameAsFile(const Sheet& sheet, const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return false;
+    }
+    if (f.readAll() != xpmText(sheet).toUtf8()) {
+        std::fprintf(stderr, "%s is not what the sources give: run make_sprites again\n", qPrintable(path));
+        return false;
+    }
     return true;
 }
 
@@ -306,12 +329,15 @@ bool writePreview(const Sheet& sheet, const QString& path, int scale)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: make_sprites <horses.txt> <out.xpm> [<preview.png> <scale>]\n");
+    const bool check = argc == 4 && std::strcmp(argv[1], "--check") == 0;
+    if (!check && argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: make_sprites <horses.txt> <out.xpm> [<preview.png> <scale>]\n"
+                             "       make_sprites --check <horses.txt> <sheet.xpm>\n");
         return 2;
     }
+    const int first = check ? 2 : 1;
     std::array<QStringList, 5> frames;
-    if (!readHorses(QString::fromLocal8Bit(argv[1]), frames))
+    if (!readHorses(QString::fromLocal8Bit(argv[first]), frames))
         return 1;
 
     Sheet sheet;
@@ -324,6 +350,8 @@ int main(int argc, char** argv)
     place(sheet, ramp, 0, 278, kWhite);
     placeMask(sheet, ramp, 49, 278);
 
+    if (check)
+        return sameAsFile(sheet, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     if (!writeXpm(sheet, QString::fromLocal8Bit(argv[2])))
         return 1;
     if (argc == 5 && !writePreview(sheet, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]))) {
