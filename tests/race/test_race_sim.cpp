@@ -80,13 +80,15 @@ TEST(RaceSimulation, TwoHundredRacesPerModeAllEnd)
                 const AppState& s = race.state();
                 EXPECT_EQ(s.Goal_Next - 1, s.Horse_Last - s.Horse_First + 1);
                 EXPECT_EQ(s.Right_Su + s.Wrong_Su, obstaclesInUse(race));
-                if (setup.accuracy == 1.0)
+                if (setup.accuracy == 1.0) {
                     ASSERT_EQ(s.Wrong_Su, 0) << "race " << n;
+                }
                 wrongTotal += s.Wrong_Su;
                 race.finish();
             }
-            if (setup.accuracy < 1.0)
+            if (setup.accuracy < 1.0) {
                 EXPECT_GT(wrongTotal, 0);
+            }
         }
     }
 }
