@@ -159,6 +159,10 @@ void frmMain::buildLayout()
     for (int i = 1; i <= 3; ++i)
         m_cyu[static_cast<size_t>(i)] = textBox(client, twipsRect(3480, cyuTop[i], 2235, 240), gothicFont(9.75, true),
                                                 QString::fromUtf16(cyuText[i]));
+    // The study-mode hint is a long sentence: it wraps into the space below instead of being cut.
+    m_cyu[3]->setGeometry(twipsRect(3480, 6360, 2235, 680));
+    m_cyu[3]->setWordWrap(true);
+    m_cyu[3]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     buildKeypad();
 
@@ -220,7 +224,6 @@ void frmMain::applyModeLayout()
     m_lEqual->setVisible(study);
     m_cyu[3]->setText(study ? QStringLiteral("しょうがいぶつにぶつかるまえにせいかいにゅうりょくでジャンプ")
                             : QStringLiteral("スペースキーでジャンプ"));
-    m_cyu[3]->setWordWrap(false);
 }
 
 // Keypad, swatch and course box follow the settings (also after the settings window).

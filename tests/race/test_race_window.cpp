@@ -1,0 +1,235 @@
+// The race window as a view over the engine: layout by mode, the window-level keys and the
+// keypad, and the end of a race waiting for its modal windows inside the last tick.
+#include "common/picture_widget.h"
+#include "common/services.h"
+#include "race/frm_main.h"
+#include "race/race_autopilot.h"
+#include "records/player_file.h"
+#include "records/review_file.h"
+#include "settings/settings_record.h"
+#include "tests/support/fakes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace pako;
+
+namespace {
+
+// Closes every modal window as soon as it shows, noting its caption; `whileOpen` runs first,
+// inside the modal's own event loop.
+class ModalCloser : public QObject {
+public:
+    QStringList captions;
+    std::function<void()> whileOpen;
+    ModalCloser()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                captions << modal->windowTitle();
+                if (whileOpen)
+                    whileOpen();
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+struct RaceWindowFixture : ::testing::Test {
+    QTemporaryDir dir;
+    AppState state;
+    test::ScriptedRandom rnd;
+    test::FakeClock clock;
+    test::RecordingSound sound;
+    test::FakePrompter prompter;
+    QSettings store{dir.path() + QStringLiteral("/store.ini"), QSettings::IniFormat};
+    AppServices services{state, rnd, clock, sound, prompter, store};
+    QWidget title;
+
+    void SetUp() override
+    {
+        state.AppPath = dir.path() + u'/';
+        state.UserNM = QStringLiteral("taro");
+        state.UserFile = state.AppPath + QStringLiteral("taro.dat");
+        Dat_Default(state);
+        ASSERT_TRUE(Dat_Write(state));
+    }
+    std::unique_ptr<frmMain> open(const QString& mode)
+    {
+        state.Play_Mode = mode;
+        if (mode == QStringLiteral(" B") || mode == QStringLiteral("WB"))
+            Wrg_Read(state);
+        if (mode == QStringLiteral("WB") && state.WrongCnt == 0) {
+            state.WrongQues.push_back(QuesRec{7, 2, 9, QStringLiteral("7+2"), 0});
+            state.WrongCnt = 1;
+        }
+        auto w = std::make_unique<frmMain>(services, &title);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        return w;
+    }
+    void press(frmMain& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        // whichever control has the focus, the window sees the key first
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(w.cmdEnd(), &e);
+    }
+    float ownSpeed(frmMain& w) { return w.engine().race().Horse_Speed[static_cast<size_t>(state.Own_Course)]; }
+    void countDown(frmMain& w)
+    {
+        w.cmdStart_Click();
+        while (w.engine().race().Timer2_Enabled && w.engine().race().Race_State == Countdown) {
+            clock.advance(1000);
+            w.Timer2_Timer();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(RaceWindowFixture, OpensInEveryModeWithItsCaptionAndControls)
+{
+    struct Case { const char* mode; const char* caption; bool study; };
+    const Case cases[] = {
+        {" B", "ピコリン！---【がくしゅうモード】", true},
+        {"WB", "ピコリン！---【ふくしゅうモード】", true},
+        {"HB", "ピコリン！---【がくしゅう ハイ・スコアチャレンジモード】", true},
+        {" G", "ピコリン！---【ゲームモード】", false},
+        {"HG", "ピコリン！---【ゲーム ハイ・スコアチャレンジモード】", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto w = open(QString::fromLatin1(c.mode));
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w->field(QStringLiteral("D_Ques"))->isVisible(), c.study);
+        EXPECT_EQ(w->field(QStringLiteral("D_INKEY"))->isVisible(), c.study);
+        EXPECT_EQ(w->field(QStringLiteral("L_Equal"))->isVisible(), c.study);
+        EXPECT_EQ(w->field(QStringLiteral("Cyu3"))->text(),
+                  c.study ? QStringLiteral("しょうがいぶつにぶつかるまえにせいかいにゅうりょくでジャンプ")
+                          : QStringLiteral("スペースキーでジャンプ"));
+        EXPECT_EQ(w->field(QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
+        EXPECT_EQ(w->field(QStringLiteral("D_Uma_Course"))->text(), QStringLiteral("1ｺｰｽ"));
+        EXPECT_FALSE(w->picCommand()->isVisible());
+        EXPECT_TRUE(w->timer2()->isActive());
+        EXPECT_FALSE(w->timer1()->isActive());
+        w->close();
+    }
+}
+
+// The keyboard steers through the window whatever has the focus; with the keypad shown the
+// keyboard does nothing and the keypad buttons do the steering.
+TEST_F(RaceWindowFixture, KeypadFollowsTheSettingAndSilencesTheKeyboard)
+{
+    {
+        auto w = open(QStringLiteral(" G"));
+        press(*w, Qt::Key_Left);
+        EXPECT_EQ(ownSpeed(*w), 4.0f);
+        press(*w, Qt::Key_Right);
+        EXPECT_EQ(ownSpeed(*w), 0.0f);
+        press(*w, Qt::Key_Space);
+        EXPECT_EQ(w->engine().race().Horse_Jump[1], kOn);
+        w->close();
+    }
+    state.Set_Tenkey = kOn;
+    auto w = open(QStringLiteral(" G"));
+    EXPECT_TRUE(w->picCommand()->isVisible());
+    press(*w, Qt::Key_Left);
+    EXPECT_EQ(ownSpeed(*w), 0.0f);
+    QPushButton* faster = nullptr;
+    for (QPushButton* b : w->picCommand()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("いそげ！"))
+            faster = b;
+    ASSERT_NE(faster, nullptr);
+    faster->click();
+    EXPECT_EQ(ownSpeed(*w), 4.0f);
+}
+
+// Digits mean nothing until the race shows a question: before the first tick they are dropped.
+TEST_F(RaceWindowFixture, DigitsBeforeTheFirstTickAreIgnored)
+{
+    auto w = open(QStringLiteral(" B"));
+    press(*w, Qt::Key_5);
+    press(*w, Qt::Key_3, Qt::KeypadModifier);
+    EXPECT_TRUE(w->field(QStringLiteral("D_INKEY"))->text().isEmpty());
+    EXPECT_TRUE(w->engine().race().In_Key.isEmpty());
+}
+
+// A whole game race: the countdown switches the 30 ms tick on, the last tick runs the end of
+// the race once (results, records, data file) and no tick runs while the results are open.
+TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
+{
+    auto w = open(QStringLiteral(" G"));
+    countDown(*w);
+    EXPECT_TRUE(w->timer1()->isActive());
+    EXPECT_EQ(w->timer1()->interval(), 30);
+    EXPECT_EQ(w->timer1()->timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(w->cmdStart()->isEnabled());
+
+    SeededRandom childRnd(3);
+    RaceAutopilot child(w->engine(), state, childRnd, 1.0);
+    ModalCloser closer;
+    QString clockWhileOpen;
+    closer.whileOpen = [&] {
+        // a late timer event inside the modal loop must not move the race
+        clockWhileOpen = w->engine().race().D_Time;
+        clock.advance(5000);
+        w->Timer1_Timer();
+        EXPECT_FALSE(w->timer1()->isActive());
+    };
+    int ticks = 0;
+    while (w->endOfRaceCount() == 0 && ticks < 20000) {
+        child.beforeTick();
+        clock.advance(30);
+        w->Timer1_Timer();
+        ++ticks;
+    }
+    ASSERT_EQ(w->endOfRaceCount(), 1);
+    EXPECT_EQ(closer.captions, QStringList{QStringLiteral("ピコリン！---【レースけっか】")});
+    EXPECT_EQ(state.Seiseki[5].Kaisu, 1);
+    AppState reread = state;
+    reread.Seiseki[5] = SeisekiRec{};
+    ASSERT_TRUE(Dat_Read(reread));
+    EXPECT_EQ(reread.Seiseki[5].Kaisu, 1);
+
+    EXPECT_FALSE(w->timer1()->isActive());
+    EXPECT_TRUE(w->timer2()->isActive());
+    EXPECT_TRUE(w->cmdStart()->isEnabled());
+    EXPECT_EQ(w->field(QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
+    w->Timer1_Timer();
+    EXPECT_EQ(w->endOfRaceCount(), 1);
+}
+
+// Closing mid-race stops both timers and the sound and brings the title back.
+TEST_F(RaceWindowFixture, ClosingMidRaceStopsEverythingAndShowsTheTitle)
+{
+    auto w = open(QStringLiteral(" B"));
+    countDown(*w);
+    clock.advance(30);
+    w->Timer1_Timer();
+    sound.log.clear();
+    w->close();
+    EXPECT_TRUE(title.isVisible());
+    EXPECT_FALSE(w->timer1()->isActive());
+    EXPECT_FALSE(w->timer2()->isActive());
+    EXPECT_EQ(sound.log, QStringList{QStringLiteral("stop")});
+    const QString before = w->engine().race().D_Time;
+    clock.advance(3000);
+    w->Timer1_Timer();
+    w->Timer2_Timer();
+    EXPECT_EQ(w->engine().race().D_Time, before);
+}
