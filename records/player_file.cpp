@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -158,7 +159,8 @@ bool readPlayerData(QIODevice& in, AppState& s)
 
 bool Dat_Read(AppState& s)
 {
-    if (s.UserFile.isEmpty())
+    // Only a regular file: opening a named pipe put in its place would wait for a writer forever.
+    if (s.UserFile.isEmpty() || !QFileInfo(s.UserFile).isFile())
         return false;
     QFile file(s.UserFile);
     if (!file.open(QIODevice::ReadOnly))

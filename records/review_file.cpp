@@ -96,6 +96,9 @@ bool Wrg_Read(AppState& s)
     clearList(s);
     if (!QFileInfo::exists(s.Wrg_File))
         return Wrg_Write(s);
+    // A folder or a named pipe under the file's name is not a list (and a pipe would block).
+    if (!QFileInfo(s.Wrg_File).isFile())
+        return false;
 
     QFile file(s.Wrg_File);
     if (!file.open(QIODevice::ReadOnly))

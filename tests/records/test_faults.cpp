@@ -1,0 +1,362 @@
+// The record files and the high-score store when the disk is against us: a folder the game may
+// not write, a file deleted or replaced by a folder behind its back, a save cut short by a full
+// disk, a store full of garbage. In every case the reader refuses or the writer fails without
+// losing what was saved before, and no file appears or disappears anywhere in the folder.
+#include "records/high_scores.h"
+#include "records/player_file.h"
+#include "records/review_file.h"
+#include "settings/settings_record.h"
+#include "tests/records/record_fixtures.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRect>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace pako;
+using pako::test::fileBytes;
+using pako::test::putFileBytes;
+
+namespace {
+
+// Every path under a folder (hidden ones too) with what it is: "dir", or the file's hash.
+using Listing = std::map<QString, QByteArray>;
+
+Listing listing(const QString& root)
+{
+    Listing all;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString rel = QDir(root).relativeFilePath(path);
+        all[rel] = info.isDir() ? QByteArray("dir")
+                                : QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex();
+    }
+    return all;
+}
+
+QStringList describe(const Listing& l)
+{
+    QStringList out;
+    for (const auto& [path, what] : l)
+        out << path + u' ' + QString::fromLatin1(what.left(12));
+    return out;
+}
+
+constexpr QFile::Permissions kReadOnlyForAll = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A working folder "play/" with one player, taro, who has a data file with records and a
+// review file with two questions, and a high-score store beside it in "config/".
+struct Folder {
+    QTemporaryDir root;
+    AppState s;
+    QString play;
+    QString storePath;
+
+    Folder()
+    {
+        play = root.filePath(QStringLiteral("play"));
+        QDir().mkpath(play);
+        QDir().mkpath(root.filePath(QStringLiteral("config")));
+        storePath = root.filePath(QStringLiteral("config/x.ini"));
+        s.AppPath = play + u'/';
+        s.UserNM = QStringLiteral("taro");
+        s.UserFile = s.AppPath + QStringLiteral("taro.dat");
+        s.Play_Mode = QStringLiteral(" B");
+        Dat_Default(s);
+        s.Seiseki[2].Kaisu = 4;
+        s.Seiseki[2].Best_Time = 4567;
+        EXPECT_TRUE(Dat_Write(s));
+        EXPECT_TRUE(Wrg_Read(s));
+        s.Ques = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}, QuesRec{5, 3, 2, QStringLiteral("5-3"), 1}};
+        s.QuesCnt = 2;
+        EXPECT_TRUE(Wrg_Update(s));
+        QSettings store(storePath, QSettings::IniFormat);
+        s.Play_Mode = QStringLiteral("HB");
+        High_Read(s, store);
+        High_Check(s, store, 6000, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        s.Play_Mode = QStringLiteral(" B");
+    }
+    QString path(const char* name) const { return play + u'/' + QString::fromUtf8(name); }
+    // Permissions let the ordinary user through the temporary folder down to "play/".
+    void openTheWayDown() { QFile::setPermissions(root.path(), kReadOnlyForAll); }
+};
+
+// Whether the ordinary-user file checks really hold in this process: as root without the right
+// to change its file-system user, a read-only folder would still take files.
+bool readOnlyFoldersHold(const QString& readOnlyFolder)
+{
+    test::OrdinaryUserPermissions asUser;
+    QFile probe(readOnlyFolder + QStringLiteral("/probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        probe.remove();
+        return false;
+    }
+    return true;
+}
+
+// A player whose settings differ from taro's saved ones in every part of the file.
+void changeEverything(AppState& s)
+{
+    s.Set_Kyori = 20;
+    s.Own_NM = QStringLiteral("はやて");
+    s.Seiseki[2].Kaisu = 5;
+    s.WrongQues.push_back(QuesRec{1, 1, 2, QStringLiteral("1+1"), 0});
+    s.WrongCnt += 1;
+}
+
+struct Save {
+    const char* what;
+    std::function<bool(AppState&)> run;
+};
+
+const Save kSaves[] = {
+    {"data file", [](AppState& s) { return Dat_Write(s); }},
+    {"review file", [](AppState& s) { return Wrg_Write(s); }},
+    {"review list after a race", [](AppState& s) { return Wrg_Update(s); }},
+    {"new review file of a new player",
+     [](AppState& s) {
+         s.UserNM = QStringLiteral("jiro");
+         return Wrg_Read(s);
+     }},
+};
+
+}  // namespace
+
+// A working folder the game may only read (a school account, a write-protected stick): every
+// save reports failure, the saved files stay as they were and nothing is created or left behind;
+// reading still works.
+TEST(DiskFaults, ReadOnlyWorkingFolderRefusesEverySaveAndKeepsTheFiles)
+{
+    for (const Save& save : kSaves) {
+        SCOPED_TRACE(save.what);
+        Folder f;
+        const Listing before = listing(f.root.path());
+        ASSERT_TRUE(QFile::setPermissions(f.play, kReadOnlyForAll));
+        f.openTheWayDown();
+        if (!readOnlyFoldersHold(f.play))
+            GTEST_SKIP() << "file permissions do not hold for this process";
+        {
+            test::OrdinaryUserPermissions asUser;
+            AppState s = f.s;
+            ASSERT_TRUE(Dat_Read(s));
+            ASSERT_TRUE(Wrg_Read(s));
+            EXPECT_EQ(s.WrongCnt, 2);
+            changeEverything(s);
+            EXPECT_FALSE(save.run(s));
+        }
+        QFile::setPermissions(f.root.path(), kOwnerOnly);
+        QFile::setPermissions(f.play, kOwnerOnly);
+        EXPECT_EQ(describe(listing(f.root.path())), describe(before));
+    }
+}
+
+// The high-score store in a folder the game may not write: the race still counts in the table
+// in memory, and the stored table is untouched, with no lock file left beside it.
+TEST(DiskFaults, ReadOnlyStoreFolderKeepsTheStoredTable)
+{
+    Folder f;
+    const Listing before = listing(f.root.path());
+    const QString config = f.root.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QFile::setPermissions(config, kReadOnlyForAll));
+    f.openTheWayDown();
+    if (!readOnlyFoldersHold(config))
+        GTEST_SKIP() << "file permissions do not hold for this process";
+    {
+        test::OrdinaryUserPermissions asUser;
+        QSettings store(f.storePath, QSettings::IniFormat);
+        AppState s = f.s;
+        s.Play_Mode = QStringLiteral("HB");
+        High_Read(s, store);
+        EXPECT_EQ(s.High[1].High_Time, 6000);
+        EXPECT_TRUE(High_Check(s, store, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0))));
+        EXPECT_EQ(s.High[2].High_Time, 6000);
+        EXPECT_NE(store.status(), QSettings::NoError);
+    }
+    QFile::setPermissions(f.root.path(), kOwnerOnly);
+    QFile::setPermissions(config, kOwnerOnly);
+    EXPECT_EQ(describe(listing(f.root.path())), describe(before));
+}
+
+// The title window lists the players, then the data file goes (another child deleted it, or
+// an older copy of the game renamed it) or a folder takes its name: the launch reads nothing,
+// changes nothing in memory and creates nothing; a save over a folder fails and leaves the
+// folder and what is in it alone.
+TEST(DiskFaults, DataOrReviewFileGoneOrAFolderIsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* replaced;    // the file taken away
+        bool folderInItsPlace;
+        bool dataReads;          // Dat_Read can still read
+        bool reviewReads;        // Wrg_Read can still read (or create)
+    };
+    const Case cases[] = {
+        {"data file deleted", "taro.dat", false, false, true},
+        {"data file now a folder", "taro.dat", true, false, true},
+        {"review file now a folder", "taro.wrg", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        ASSERT_TRUE(QFile::remove(f.path(c.replaced)));
+        if (c.folderInItsPlace) {
+            ASSERT_TRUE(QDir().mkpath(f.path(c.replaced) + QStringLiteral("/inside")));
+            ASSERT_TRUE(putFileBytes(f.path(c.replaced) + QStringLiteral("/inside/keep.txt"), "keep"));
+        }
+        const Listing before = listing(f.root.path());
+
+        AppState s = f.s;
+        s.Set_Kyori = 15;  // what the game had in memory from the player before
+        s.Own_NM = QStringLiteral("まえの うま");
+        EXPECT_EQ(Dat_Read(s), c.dataReads);
+        if (!c.dataReads) {
+            EXPECT_EQ(s.Set_Kyori, 15);
+            EXPECT_EQ(s.Own_NM, QStringLiteral("まえの うま"));
+            EXPECT_EQ(describe(listing(f.root.path())), describe(before));
+            if (!c.folderInItsPlace)
+                continue;
+            EXPECT_FALSE(Dat_Write(s));
+        } else {
+            EXPECT_FALSE(Wrg_Read(s));
+            EXPECT_EQ(s.WrongCnt, 0);
+            EXPECT_EQ(s.WrongQues.size(), 1u);
+            EXPECT_FALSE(Wrg_Write(s));
+        }
+        EXPECT_EQ(describe(listing(f.root.path())), describe(before));
+    }
+}
+
+// A file-system object where a data file should be that blocks whoever opens it (a named
+// pipe) must not hang the game: it is refused like any file that cannot be read.
+TEST(DiskFaults, ANamedPipeInPlaceOfAFileDoesNotHang)
+{
+    for (const char* name : {"taro.dat", "taro.wrg"}) {
+        SCOPED_TRACE(name);
+        Folder f;
+        ASSERT_TRUE(QFile::remove(f.path(name)));
+        ASSERT_EQ(mkfifo(QFile::encodeName(f.path(name)).constData(), 0600), 0);
+        AppState s = f.s;
+        if (QString::fromLatin1(name).endsWith(u".dat"))
+            EXPECT_FALSE(Dat_Read(s));
+        else
+            EXPECT_FALSE(Wrg_Read(s));
+        EXPECT_TRUE(QFileInfo(f.path(name)).exists());
+    }
+}
+
+// A disk that fills up while a save is under way: each writer reports failure and the file it
+// was replacing keeps its old bytes; the settings store keeps its old table; no temporary file
+// is left anywhere.
+TEST(DiskFaults, SavesCutShortByAFullDiskKeepTheOldFiles)
+{
+    const std::pair<const char*, std::function<bool(Folder&, AppState&)>> saves[] = {
+        {"data file", [](Folder&, AppState& s) { return Dat_Write(s); }},
+        {"review file", [](Folder&, AppState& s) { return Wrg_Write(s); }},
+        {"high-score store",
+         [](Folder& f, AppState& s) {
+             QSettings store(f.storePath, QSettings::IniFormat);
+             s.Play_Mode = QStringLiteral("HB");
+             High_Read(s, store);
+             High_Check(s, store, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+             store.sync();
+             return store.status() == QSettings::NoError;
+         }},
+    };
+    for (const auto& [what, save] : saves) {
+        SCOPED_TRACE(what);
+        Folder f;
+        const Listing before = listing(f.root.path());
+        AppState s = f.s;
+        ASSERT_TRUE(Wrg_Read(s));
+        changeEverything(s);
+        s.Own_NM = QString(300, u'あ');  // far longer than the room left
+        for (int i = 0; i < 40; ++i)
+            s.WrongQues.push_back(QuesRec{1, 2, 3, QStringLiteral("1+2"), 0});
+        s.WrongCnt += 40;
+        {
+            test::FileSizeLimit disk(64);
+            EXPECT_FALSE(save(f, s));
+        }
+        EXPECT_EQ(describe(listing(f.root.path())), describe(before));
+    }
+}
+
+// Garbage in every key of both high-score tables (hand-edited, left by another program, or
+// damaged): each table reads as ten empty slots, the next race enters slot 1 and saves a clean
+// table, and keys outside that table stay as they were.
+TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
+{
+    const QString garbage[] = {
+        QStringLiteral("abc"),       QStringLiteral("-1"),          QStringLiteral("99999999999"),
+        QStringLiteral("12:34:56"),  QStringLiteral("0x20"),        QStringLiteral("1e3"),
+        QStringLiteral(""),          QStringLiteral("３０００"),     QString(5000, u'9'),
+        QStringLiteral("\"\""),      QStringLiteral("<b>1</b>"),    QStringLiteral("\t \n"),
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.ini"));
+    {
+        QSettings store(path, QSettings::IniFormat);
+        store.setValue(QStringLiteral("Other/keep"), QStringLiteral("as it was"));
+        int n = 0;
+        for (int k = 1; k <= 20; ++k) {
+            for (const char* key : {"High_NM", "High_YMD", "High_Time"}) {
+                const QString& g = garbage[n++ % std::size(garbage)];
+                store.setValue(QStringLiteral("Setting/") + QLatin1String(key) + QString::number(k), g);
+            }
+        }
+        store.setValue(QStringLiteral("Setting/High_Time7"), QStringList{QStringLiteral("1"), QStringLiteral("2")});
+        store.setValue(QStringLiteral("Setting/High_Time8"), QByteArray("\x00\x01\xFF", 3));
+        store.setValue(QStringLiteral("Setting/High_Time9"), QVariant::fromValue(QRect(1, 2, 3, 4)));
+    }
+    // The game's store is a file of text; raw bytes that no writer would put there come last.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray("High_Time10=\xFF\xFE\x00\x01\n", 17));
+    }
+
+    for (const char* mode : {"HB", "HG"}) {
+        SCOPED_TRACE(mode);
+        QSettings store(path, QSettings::IniFormat);
+        AppState s;
+        s.Play_Mode = QString::fromLatin1(mode);
+        s.Own_NM = QStringLiteral("はやて");
+        High_Read(s, store);
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_EQ(s.High[static_cast<size_t>(i)], HighRec{}) << "slot " << i;
+
+        const QDateTime now(QDate(2024, 6, 1), QTime(9, 0));
+        EXPECT_TRUE(High_Check(s, store, 7000, now));
+        EXPECT_EQ(store.status(), QSettings::NoError);
+    }
+
+    QSettings back(path, QSettings::IniFormat);
+    EXPECT_EQ(back.value(QStringLiteral("Other/keep")).toString(), QStringLiteral("as it was"));
+    for (const char* mode : {"HB", "HG"}) {
+        AppState s;
+        s.Play_Mode = QString::fromLatin1(mode);
+        High_Read(s, back);
+        EXPECT_EQ(s.High[1].High_NM, QStringLiteral("はやて"));
+        EXPECT_EQ(s.High[1].High_Time, 7000);
+        for (int i = 2; i <= 10; ++i)
+            EXPECT_EQ(s.High[static_cast<size_t>(i)], HighRec{}) << mode << " slot " << i;
+    }
+}
