@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace pako {
 
@@ -48,9 +49,9 @@ void outlinedBox(QPainter& p, int x, int y, int w, int h)
     p.fillRect(x + 1, y + 1, w - 2, h - 2, paletteColor(15));
 }
 
-// Whether everything the text would paint in the box lands inside `allowed` (pixels of
-// `patch` coordinates with a non-zero value): only then does a pre-printed copy show the same
-// pixels as printing it in place.
+// Whether every pixel the text would touch, printed centred in `box`, lands on a non-black
+// pixel of `allowed` (an image the size of the pre-printed copy): only then does the copy show
+// the same pixels as printing the text in place. A glyph may reach a pixel past its box.
 bool inkStaysInside(const QString& text, int size, const QColor& color, const QRect& box, const QImage& allowed)
 {
     constexpr int margin = 16;
@@ -120,11 +121,12 @@ RaceScene::RaceScene() : RaceScene(spriteSheet()) {}
 
 RaceScene::RaceScene(const QImage& sheet)
     : m_sheet(sheet.convertToFormat(QImage::Format_RGB32)),
-      m_frame(kPictureWidth, kPictureHeight, QImage::Format_RGB32),
       m_background(kPictureWidth, kPictureHeight, QImage::Format_RGB32)
 {
     QPainter p(&m_background);
     drawBackground(p);
+    p.end();
+    m_frame = m_background.copy();
     prepareSprites();
 }
 
@@ -164,6 +166,13 @@ void RaceScene::drawBackground(QPainter& p)
 const QImage& RaceScene::Draw_Race(const AppState& s, RaceState& r)
 {
     m_fast = m_caching && m_spritesMatchMasks && standardCells(r);
+    // The window keeps the frame it shows (a shared copy): paint the other buffer rather than
+    // have the shown one copied away first.
+    if (!m_frame.isDetached()) {
+        std::swap(m_frame, m_spare);
+        if (!m_frame.isDetached())
+            m_frame = QImage(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+    }
     if (m_caching)
         std::memcpy(m_frame.bits(), m_background.constBits(), static_cast<size_t>(m_frame.sizeInBytes()));
 
@@ -214,22 +223,20 @@ void RaceScene::drawPost(QPainter& p, const AppState& s, const RaceState& r, int
     const int x = r.Kyori_X[static_cast<size_t>(k)];
     if (offPicture(x, kBoardW, kPictureWidth))
         return;
-    const QString label = postLabel(k, s.Race_Kyori);
-    const int color = postColor(k, s.Race_Kyori);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    const Tile* tile = m_caching ? &postTile(label, color) : nullptr;
-    if (tile != nullptr && !tile->image.isNull()) {
+    const Tile* tile = m_caching ? &postTile(k, s.Race_Kyori) : nullptr;
+    const bool printed = tile != nullptr && !tile->image.isNull();
+    if (printed)
         p.drawImage(QPoint(x, kBoardY), tile->image);
-    } else {
+    else
         outlinedBox(p, x, kBoardY, kBoardW, kBoardH);
-    }
     outlinedBox(p, x + 23, kBoardY + kBoardH, 4, 21);  // the pole, down to the ground line
     // the post's line across the lanes: start line, 100 m mark or goal line
     p.fillRect(x + 25, kGroundY, 1, kPictureHeight - kGroundY, paletteColor(15));
-    if (tile == nullptr || tile->image.isNull()) {
+    if (!printed) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        Print_In_Box(p, label, true, false, paletteColor(color), kPostLabelSize, x, kBoardY, kBoardW, kBoardH,
-                     kCentre, kCentre, kFont);
+        Print_In_Box(p, postLabel(k, s.Race_Kyori), true, false, paletteColor(postColor(k, s.Race_Kyori)),
+                     kPostLabelSize, x, kBoardY, kBoardW, kBoardH, kCentre, kCentre, kFont);
     }
 }
 
@@ -290,14 +297,17 @@ void RaceScene::drawHorse(QPainter& p, RaceState& r, int i)
         h.Frame = 1;
 }
 
-const RaceScene::Tile& RaceScene::postTile(const QString& label, int colorNumber)
+const RaceScene::Tile& RaceScene::postTile(int k, int last)
 {
-    const QString key = QString::number(colorNumber) + u'|' + label;
+    // the start, the goal and each 100 m mark: the label depends on nothing else
+    const int key = k == 0 ? 0 : k == last ? -1 : k;
     auto it = m_postTiles.constFind(key);
     if (it != m_postTiles.constEnd())
         return *it;
     if (m_postTiles.size() >= kTileCacheLimit)
         m_postTiles.clear();
+    const QString label = postLabel(k, last);
+    const QColor color = paletteColor(postColor(k, last));
     Tile tile;
     QImage board(kBoardW, kBoardH, QImage::Format_RGB32);
     {
@@ -306,10 +316,9 @@ const RaceScene::Tile& RaceScene::postTile(const QString& label, int colorNumber
     }
     QImage allowed(kBoardW, kBoardH, QImage::Format_RGB32);
     allowed.fill(Qt::white);
-    if (inkStaysInside(label, kPostLabelSize, paletteColor(colorNumber), QRect(0, 0, kBoardW, kBoardH), allowed)) {
+    if (inkStaysInside(label, kPostLabelSize, color, QRect(0, 0, kBoardW, kBoardH), allowed)) {
         QPainter p(&board);
-        Print_In_Box(p, label, true, false, paletteColor(colorNumber), kPostLabelSize, 0, 0, kBoardW, kBoardH,
-                     kCentre, kCentre, kFont);
+        Print_In_Box(p, label, true, false, color, kPostLabelSize, 0, 0, kBoardW, kBoardH, kCentre, kCentre, kFont);
         p.end();
         tile.image = board;
     }

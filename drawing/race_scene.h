@@ -46,13 +46,14 @@ private:
     void drawObstacle(QPainter& p, const AppState& s, const RaceState& r, int i);
     void drawHorse(QPainter& p, RaceState& r, int i);
 
-    const Tile& postTile(const QString& label, int colorNumber);
+    const Tile& postTile(int k, int last);
     const Tile& obstacleTile(const QString& text);
     int16_t fittedSize(const QString& text, int width, int height);
 
     QImage m_sheet;
-    QImage m_frame;
     QImage m_background;
+    QImage m_frame;
+    QImage m_spare;                       // the frame before, while it is still shown
     bool m_caching = true;
     // Sprites with their masks applied (premultiplied: opaque inside, clear outside), usable
     // when the sheet's figures are white wherever their masks are black, as the passes expect.
@@ -60,7 +61,7 @@ private:
     bool m_fast = false;                              // this frame uses the prepared sprites
     std::array<std::array<QImage, 5>, 5> m_horseSprites;  // [course][pose]
     QImage m_obstacleSprite;
-    QHash<QString, Tile> m_postTiles;      // by colour + label
+    QHash<int, Tile> m_postTiles;          // by post: 0 start, -1 goal, else k
     QHash<QString, Tile> m_obstacleTiles;  // by question text
     QHash<QString, int16_t> m_fittedSizes; // by question text
 };

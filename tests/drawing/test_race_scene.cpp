@@ -409,3 +409,27 @@ TEST(RaceScene, SheetWithStrayFigurePixelsStillUsesThePasses)
     EXPECT_EQ(f.pixel(100, 100), qRgb(0, 0, 255) & paletteColor(11).rgb());  // blue AND sky
     EXPECT_EQ(f.pixel(201, 220), qRgb(255, 0, 0) & paletteColor(11).rgb());  // red AND sky
 }
+
+// The window keeps the frame it shows; the next frame is painted elsewhere and never into
+// that copy, in both drawing paths.
+TEST(RaceScene, AShownFrameStaysAsItWas)
+{
+    for (bool caching : {true, false}) {
+        Scene sc;
+        sc.r.Horse[1] = {100, 218, 32, 32, 1};
+        RaceScene scene;
+        scene.setCaching(caching);
+        QImage shown = scene.Draw_Race(sc.s, sc.r);
+        const QImage before = shown.copy();
+        for (int step = 1; step <= 3; ++step) {
+            sc.r.Horse[1].X += 40;
+            const QImage& next = scene.Draw_Race(sc.s, sc.r);
+            EXPECT_EQ(shown, before) << caching;
+            EXPECT_NE(next, before) << caching;
+            EXPECT_NE(next.constBits(), shown.constBits()) << caching;
+        }
+        shown = QImage();
+        sc.r.Horse[1].X = 100;
+        EXPECT_EQ(scene.Draw_Race(sc.s, sc.r), before) << caching;
+    }
+}
