@@ -128,6 +128,27 @@ TEST(PrintInBox, FittedTextLandsInsideItsBox)
     }
 }
 
+// Text is measured on the device that prints it: on a picture of twice the resolution a
+// fitted text still fits its box (points there are twice as many pixels).
+TEST(PrintInBox, FitsOnTheDeviceItPrintsOn)
+{
+    const QRect box(20, 20, 100, 30);
+    for (int dotsPerMeter : {3780, 7559}) {
+        QImage img = blank(160, 80);
+        img.setDotsPerMeterX(dotsPerMeter);
+        img.setDotsPerMeterY(dotsPerMeter);
+        {
+            QPainter p(&img);
+            Print_In_Box(p, QStringLiteral("18-9"), true, false, Qt::black, 0, box.x(), box.y(), box.width(),
+                         box.height(), QStringLiteral("C"), QStringLiteral("C"));
+        }
+        const QRect ink = inkBounds(img, qRgb(255, 255, 255));
+        ASSERT_TRUE(ink.isValid()) << dotsPerMeter;
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink)) << dotsPerMeter;
+        EXPECT_GT(ink.height(), box.height() / 2) << dotsPerMeter;
+    }
+}
+
 // A fixed size wider than the box is not shrunk and not clipped: it overhangs both sides.
 TEST(PrintInBox, FixedSizeOverhangsCentred)
 {
