@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
 namespace pako {
@@ -375,6 +376,10 @@ void frmMain::endOfRace()
         } else {
             m_services.prompter.exclamation(this, kHighMissedTitle, kHighMissedText);
         }
+        // The table in memory has the race; a store that did not take it would show the old
+        // table at the next start, so the child is told instead of finding out then.
+        if (m_services.highStore.status() != QSettings::NoError)
+            m_services.prompter.exclamation(this, kDataErrorTitle, kHighWriteErrorText);
     }
     if (m_closing)
         return;

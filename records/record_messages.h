@@ -15,6 +15,9 @@ inline const QString kDataWriteErrorText = QStringLiteral("データを ほぞ�
 inline const QString kReviewReadErrorText = QStringLiteral("まちがえた もんだいが よめません！");
 inline const QString kReviewWriteErrorText = QStringLiteral("まちがえた もんだいを ほぞん できませんでした！");
 
+// The high-score table could not be saved in the settings store after a race.
+inline const QString kHighWriteErrorText = QStringLiteral("ハイ・スコアを ほぞん できませんでした！");
+
 // Review mode started with nothing to review.
 inline const QString kReviewEmptyTitle = QStringLiteral("ふくしゅう もんだい なし");
 inline const QString kReviewEmptyText = QStringLiteral("まちがったもんだいで ふくしゅうしていない もんだいは ありません！");

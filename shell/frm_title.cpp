@@ -14,6 +14,7 @@
 #include "shell/help_window.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -186,8 +187,13 @@ void frmTitle::launchMode(const QString& mode)
         return;
     }
     if (mode == QStringLiteral(" B") || mode == QStringLiteral("WB")) {
-        if (!Wrg_Read(m_state))
+        if (!Wrg_Read(m_state)) {
             m_services.prompter.exclamation(this, kDataErrorTitle, kReviewReadErrorText);
+            // A list that is there but cannot be read would be saved over after the next race,
+            // and the missed sums in it lost; only a list that could not be created is no loss.
+            if (QFileInfo::exists(m_state.Wrg_File))
+                return;
+        }
         if (mode == QStringLiteral("WB") && m_state.WrongCnt == 0) {
             m_services.prompter.exclamation(this, QStringLiteral("ふくしゅう もんだい なし"),
                                             QStringLiteral("まちがったもんだいで ふくしゅうしていない もんだいは ありません！"));

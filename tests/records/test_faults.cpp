@@ -31,7 +31,8 @@ using pako::test::putFileBytes;
 
 namespace {
 
-// Every path under a folder (hidden ones too) with what it is: "dir", or the file's hash.
+// Every path under a folder (hidden ones too) with what it is: "dir", "other" (a pipe, a
+// device...), or the file's hash.
 using Listing = std::map<QString, QByteArray>;
 
 Listing listing(const QString& root)
@@ -43,8 +44,10 @@ Listing listing(const QString& root)
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
         const QString rel = QDir(root).relativeFilePath(path);
-        all[rel] = info.isDir() ? QByteArray("dir")
-                                : QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex();
+        // Only regular files are opened: a named pipe would wait for a writer.
+        all[rel] = info.isDir()     ? QByteArray("dir")
+                   : !info.isFile() ? QByteArray("other")
+                                    : QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex();
     }
     return all;
 }
