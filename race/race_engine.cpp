@@ -6,6 +6,7 @@
 #include "questions/question_gen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,59 @@ namespace {
 int32_t roundPx(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 size_t at(int i) { return static_cast<size_t>(i); }
+
+// Puts text into out, in out's own buffer when out is its only owner and the buffer is large
+// enough: the clock and counter displays change every tick or so, and a fresh string each
+// time would be an allocation in every tick.
+void assignInPlace(QString& out, const char16_t* text, qsizetype size)
+{
+    if (out.size() != size || !out.isDetached())
+        out.resize(size);  // no allocation while out is unshared and has room
+    std::copy(text, text + size, reinterpret_cast<char16_t*>(out.data()));
+}
+
+// v in decimal with at least two digits, as QString::number(v).rightJustified(2, u'0') writes
+// it; returns the end of what it wrote (at most 21 characters).
+char16_t* writeTwoDigits(char16_t* p, int64_t v)
+{
+    std::array<char16_t, 24> digits{};
+    size_t n = 0;
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        digits[n++] = u'-';
+    if (n < 2)
+        digits[n++] = u'0';
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
+}
+
+// clockText's "mm:ss:cc", written into out.
+void setClockText(QString& out, int64_t minutes, int32_t seconds, int32_t milliseconds)
+{
+    std::array<char16_t, 72> text{};
+    char16_t* p = writeTwoDigits(text.data(), minutes);
+    *p++ = u':';
+    p = writeTwoDigits(p, seconds);
+    *p++ = u':';
+    p = writeTwoDigits(p, milliseconds / 10);
+    assignInPlace(out, text.data(), p - text.data());
+}
+
+// QString::number(n), written into out.
+void setNumberText(QString& out, int64_t n)
+{
+    std::array<char16_t, 24> text{};
+    char16_t* end = writeTwoDigits(text.data(), n);
+    const char16_t* begin = text.data();
+    if (n >= 0 && n < 10)
+        ++begin;  // one digit: no leading zero
+    assignInPlace(out, begin, end - begin);
+}
 
 const QString kModeStudy = QStringLiteral(" B");
 const QString kModeReview = QStringLiteral("WB");
@@ -35,6 +89,18 @@ RaceEngine::RaceEngine(AppState& s, RandomSource& rnd, MonotonicClock& clock, So
 int RaceEngine::own() const { return std::clamp<int>(m_s.Own_Course, 1, 4); }
 int RaceEngine::firstHorse() const { return std::clamp<int>(m_s.Horse_First, 1, 4); }
 int RaceEngine::lastHorse() const { return std::clamp<int>(m_s.Horse_Last, 1, 4); }
+
+const QString& RaceEngine::cachedSoundPath(const QString& file)
+{
+    if (m_soundFolder != m_s.AppPath) {
+        m_soundPaths.clear();
+        m_soundFolder = m_s.AppPath;
+    }
+    auto it = m_soundPaths.constFind(file);
+    if (it == m_soundPaths.constEnd())
+        it = m_soundPaths.insert(file, soundPath(file));
+    return *it;
+}
 
 void RaceEngine::drawRace()
 {
@@ -83,7 +149,7 @@ void RaceEngine::openWindow()
     Race_Reset();
     if (soundOn()) {
         m_sound.stop();
-        m_sound.playLoopNoInterrupt(soundPath(QStringLiteral("Kansei.wav")));
+        m_sound.playLoopNoInterrupt(cachedSoundPath(QStringLiteral("Kansei.wav")));
     }
     r.Race_State = Ready;
     r.Timer1_Enabled = false;
@@ -286,14 +352,14 @@ void RaceEngine::countdownStep()
     drawRace();
     if (r.Count_Down <= 0) {
         if (soundOn())
-            m_sound.playOnce(soundPath(QStringLiteral("Start2.wav")));
+            m_sound.playOnce(cachedSoundPath(QStringLiteral("Start2.wav")));
         r.Race_State = Ready;
         r.Timer2_Enabled = false;
         r.Timer2_Interval = 1;
         r.Timer1_Enabled = true;
         r.Last_Tick = m_clock.nowMs();
     } else if (soundOn()) {
-        m_sound.playOnce(soundPath(QStringLiteral("Start1.wav")));
+        m_sound.playOnce(cachedSoundPath(QStringLiteral("Start1.wav")));
     }
 }
 
@@ -318,7 +384,7 @@ void RaceEngine::clockUpdate()
         }
     }
     if (r.Horse_Run[at(own())] != 0)
-        r.D_Time = clockText(r.Time_Min, r.Time_Sec, r.Time_MS);
+        setClockText(r.D_Time, r.Time_Min, r.Time_Sec, r.Time_MS);
 }
 
 // ---- geometry ----
@@ -459,7 +525,7 @@ void RaceEngine::crash(int n, int j)
     const int32_t push = (o.X + o.W - shift(n)) - h.X;
     if (n == own()) {
         if (soundOn()) {
-            m_sound.playOnce(soundPath(QStringLiteral("Crash.wav")));
+            m_sound.playOnce(cachedSoundPath(QStringLiteral("Crash.wav")));
             m_keepCrashSound = true;
         }
         if (r.Horse_Crash[at(n)] == 0) {
@@ -468,7 +534,7 @@ void RaceEngine::crash(int n, int j)
             if (static_cast<size_t>(j) < m_s.Ques.size())
                 m_s.Ques[at(j)].Status = 1;
             ++m_s.Wrong_Su;
-            r.D_Wrong_Su = QString::number(m_s.Wrong_Su);
+            setNumberText(r.D_Wrong_Su, m_s.Wrong_Su);
         }
         // The player's horse never moves sideways: the whole course is set forward instead,
         // which puts the horse back behind the obstacle.
@@ -509,7 +575,7 @@ void RaceEngine::updateTarget()
             ++m_s.Right_Su;
             if (static_cast<size_t>(old) < m_s.Ques.size())
                 m_s.Ques[at(old)].Status = 9;
-            r.D_Right_Su = QString::number(m_s.Right_Su);
+            setNumberText(r.D_Right_Su, m_s.Right_Su);
         }
     } else {
         r.Horse_Crash[at(me)] = kOff;
@@ -555,10 +621,10 @@ void RaceEngine::playSounds()
         } else {
             m_keepCrashSound = false;
             if (r.Jump_Step[at(me)] == 0)
-                m_sound.playLoopNoInterrupt(soundPath(QStringLiteral("run.wav")));
+                m_sound.playLoopNoInterrupt(cachedSoundPath(QStringLiteral("run.wav")));
         }
     } else {
-        m_sound.playLoopNoInterrupt(soundPath(QStringLiteral("Kansei.wav")));
+        m_sound.playLoopNoInterrupt(cachedSoundPath(QStringLiteral("Kansei.wav")));
     }
 }
 
@@ -584,7 +650,7 @@ RaceEngine::TickResult RaceEngine::tick()
 
     // 3. jump sound
     if (soundOn() && r.Jump_Step[at(me)] == 1)
-        m_sound.playOnce(soundPath(QStringLiteral("Jump.wav")));
+        m_sound.playOnce(cachedSoundPath(QStringLiteral("Jump.wav")));
 
     // 4. scroll the course under the player's horse
     const float s = r.Horse_Speed[at(me)];

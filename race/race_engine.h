@@ -8,6 +8,7 @@
 #include "common/state.h"
 #include "race/race_state.h"
 
+#include <QHash>
 #include <QString>
 
 namespace pako {
@@ -70,6 +71,9 @@ public:
     void clockUpdate();
 
     QString soundPath(const QString& file) const { return m_s.AppPath + file; }
+    // The same path, kept from one request to the next: the running sound is asked for on
+    // every tick, and a path built anew each time would be an allocation every 30 ms.
+    const QString& cachedSoundPath(const QString& file);
 
 private:
     int own() const;
@@ -101,6 +105,8 @@ private:
     // Set by the player's crash: the crash sound is left to play out while the horse stands,
     // instead of being stopped like the running sound; cleared once the horse runs again.
     bool m_keepCrashSound = false;
+    QString m_soundFolder;                 // AppPath the cached sound paths were made for
+    QHash<QString, QString> m_soundPaths;  // by file name
 };
 
 }  // namespace pako
