@@ -362,16 +362,48 @@ int16_t RaceScene::fittedSize(const QString& text, int width, int height)
 
 namespace {
 
+bool directPixels(const QImage& image)
+{
+    const QImage::Format f = image.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Whether every row of the gauge is already `w` pixels of bar and then background.
+bool showsBar(const QImage& gauge, int w, QRgb bar, QRgb back)
+{
+    for (int y = 0; y < gauge.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(gauge.constScanLine(y));
+        for (int x = 0; x < gauge.width(); ++x)
+            if (line[x] != (x < w ? bar : back))
+                return false;
+    }
+    return true;
+}
+
 void drawBar(QImage& gauge, double share, int colorNumber)
 {
     if (gauge.isNull())
         return;
-    gauge.fill(paletteColor(15));
-    if (!(share > 0))  // also a share that is not a number
+    int w = 0;
+    if (share > 0)  // not for a share that is not a number
+        w = static_cast<int>(std::floor(gauge.width() * std::min(share, 1.0) + 0.5));
+    if (!directPixels(gauge)) {
+        gauge.fill(paletteColor(15));
+        QPainter p(&gauge);
+        p.fillRect(0, 0, w, gauge.height(), paletteColor(colorNumber));
         return;
-    const int w = static_cast<int>(std::floor(gauge.width() * std::min(share, 1.0) + 0.5));
-    QPainter p(&gauge);
-    p.fillRect(0, 0, w, gauge.height(), paletteColor(colorNumber));
+    }
+    // The gauges are drawn on every tick and mostly show what they showed. The window keeps a
+    // shared copy of each, so a write would first copy the whole gauge: look before writing.
+    const QRgb bar = paletteColor(colorNumber).rgba();
+    const QRgb back = paletteColor(15).rgba();
+    if (showsBar(gauge, w, bar, back))
+        return;
+    for (int y = 0; y < gauge.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(gauge.scanLine(y));
+        std::fill(line, line + w, bar);
+        std::fill(line + w, line + gauge.width(), back);
+    }
 }
 
 }  // namespace
