@@ -29,10 +29,16 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks get a Release build of their own, so that the build `make test` uses keeps its
+# type; the figures (every repetition and the aggregates) land in build/bench.json, and the
+# budgets of the race tick, judged on the medians of the same run, follow the table.
+BENCH_BUILD := build-bench
 bench: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPAKO_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS) --target pako_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/pako_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPAKO_BENCH=ON -DPAKO_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target pako_bench
+	@mkdir -p $(BUILD)
+	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/pako_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json \
+	  --benchmark_repetitions=5 --benchmark_display_aggregates_only=true
 
 # libFuzzer on the file readers (clang, ASan, UBSan): each target runs FUZZ_SECONDS on a copy of
 # its committed seeds in build-fuzz/, and any crash, sanitizer report, timeout (10 s) or
@@ -70,4 +76,4 @@ test-asan: deps
 	cd build-asan && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(BENCH_BUILD)
