@@ -132,6 +132,23 @@ void BM_TickAndDraw(benchmark::State& state)
     report(state, tally);
 }
 
+// The two gauges as the tick draws them after every frame, the window keeping a copy of each.
+void BM_Gauges(benchmark::State& state)
+{
+    MidRace race;
+    WindowLikeObserver window(race);
+    Tally tally;
+    for (auto _ : state) {
+        race.betweenTicks();
+        race.engine().tick();  // no observer: moves the race, draws nothing
+        measure(state, tally, [&] {
+            window.Draw_Kyori();
+            window.Draw_Speed();
+        });
+    }
+    report(state, tally);
+}
+
 // The least that any frame costs: one copy of the whole 489 x 321 32-bit picture.
 void BM_FrameCopy(benchmark::State& state)
 {
@@ -168,6 +185,7 @@ void BM_RaceSetup(benchmark::State& state)
 BENCHMARK(BM_RaceTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawRace)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickAndDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Gauges)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaceSetup)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -371,12 +371,15 @@ bool directPixels(const QImage& image)
 // Whether every row of the gauge is already `w` pixels of bar and then background.
 bool showsBar(const QImage& gauge, int w, QRgb bar, QRgb back)
 {
-    for (int y = 0; y < gauge.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(gauge.constScanLine(y));
-        for (int x = 0; x < gauge.width(); ++x)
-            if (line[x] != (x < w ? bar : back))
-                return false;
-    }
+    const auto* first = reinterpret_cast<const QRgb*>(gauge.constScanLine(0));
+    if (std::find_if(first, first + w, [bar](QRgb p) { return p != bar; }) != first + w)
+        return false;
+    if (std::find_if(first + w, first + gauge.width(), [back](QRgb p) { return p != back; }) != first + gauge.width())
+        return false;
+    const size_t rowBytes = static_cast<size_t>(gauge.width()) * sizeof(QRgb);
+    for (int y = 1; y < gauge.height(); ++y)
+        if (std::memcmp(gauge.constScanLine(y), first, rowBytes) != 0)
+            return false;
     return true;
 }
 
@@ -399,11 +402,12 @@ void drawBar(QImage& gauge, double share, int colorNumber)
     const QRgb back = paletteColor(15).rgba();
     if (showsBar(gauge, w, bar, back))
         return;
-    for (int y = 0; y < gauge.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(gauge.scanLine(y));
-        std::fill(line, line + w, bar);
-        std::fill(line + w, line + gauge.width(), back);
-    }
+    auto* first = reinterpret_cast<QRgb*>(gauge.scanLine(0));
+    std::fill(first, first + w, bar);
+    std::fill(first + w, first + gauge.width(), back);
+    const size_t rowBytes = static_cast<size_t>(gauge.width()) * sizeof(QRgb);
+    for (int y = 1; y < gauge.height(); ++y)
+        std::memcpy(gauge.scanLine(y), first, rowBytes);
 }
 
 }  // namespace
