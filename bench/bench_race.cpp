@@ -80,7 +80,6 @@ public:
         m_shownKyori = m_kyori;
     }
 
-    RaceScene& scene() { return m_scene; }
     const QImage& shownFrame() const { return m_shownFrame; }
 
 private:
