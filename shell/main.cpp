@@ -1,5 +1,6 @@
 // Wires the game together: the state, the one random source (seeded once from the clock), the
 // monotonic clock, the sound layer, the message boxes and the per-user settings store.
+#include "assets/assets.h"
 #include "common/look.h"
 #include "common/prompter.h"
 #include "common/random.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QSettings>
 
 namespace {
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pako_Rin"));
     QApplication::setOrganizationName(QStringLiteral("Pako_Rin"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/pako_rin.png")));
+    QApplication::setWindowIcon(pako::programIcon());
     QApplication::setFont(pako::gothicFont(9));
 
     pako::MessageBoxPrompter prompter;
