@@ -195,8 +195,7 @@ void frmTitle::launchMode(const QString& mode)
                 return;
         }
         if (mode == QStringLiteral("WB") && m_state.WrongCnt == 0) {
-            m_services.prompter.exclamation(this, QStringLiteral("ふくしゅう もんだい なし"),
-                                            QStringLiteral("まちがったもんだいで ふくしゅうしていない もんだいは ありません！"));
+            m_services.prompter.exclamation(this, kReviewEmptyTitle, kReviewEmptyText);
             return;
         }
     } else if (mode == QStringLiteral("HB") || mode == QStringLiteral("HG")) {
