@@ -64,14 +64,14 @@ fuzz:
 	done
 
 # The whole test suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
-# Leaks inside system libraries (fontconfig, Qt's plugin loading) are suppressed by
-# tools/lsan.supp, which names third-party libraries only.
+# Leaks that system libraries keep on purpose (fontconfig, Qt's plugin loading) may be
+# suppressed in tools/lsan.supp, which names third-party libraries only.
 # The build runs the test programs too (to list their tests), so it gets the same options.
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test-asan: deps
-	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKO_SANITIZE=ON -DPAKO_BENCH=OFF
+	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKO_SANITIZE=ON -DPAKO_BENCH=ON
 	$(SAN_ENV) cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
