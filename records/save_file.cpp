@@ -1,12 +1,15 @@
 #include "records/save_file.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace pako {
 
 bool saveFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    if (path.isEmpty())
+    // QSaveFile writes to the target of a symbolic link: a link planted in the player's folder
+    // would let a save land outside it, so a link is never written through.
+    if (path.isEmpty() || QFileInfo(path).isSymLink())
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -265,6 +265,29 @@ TEST(DiskFaults, ANamedPipeInPlaceOfAFileDoesNotHang)
     }
 }
 
+// A symbolic link in place of a player's file never carries a save outside the folder: the
+// save is refused and the file the link points to keeps its bytes.
+TEST(DiskFaults, ASaveNeverGoesThroughASymbolicLink)
+{
+    for (const char* name : {"taro.dat", "taro.wrg"}) {
+        SCOPED_TRACE(name);
+        Folder f;
+        const QString outside = f.root.path() + QStringLiteral("/outside.bin");
+        ASSERT_TRUE(putFileBytes(outside, "not the game's"));
+        ASSERT_TRUE(QFile::remove(f.path(name)));
+        ASSERT_TRUE(QFile::link(outside, f.path(name)));
+        const Listing before = listing(f.root.path());
+        AppState s = f.s;
+        if (QString::fromLatin1(name).endsWith(u".dat"))
+            EXPECT_FALSE(Dat_Write(s));
+        else
+            EXPECT_FALSE(Wrg_Write(s));
+        EXPECT_EQ(fileBytes(outside), QByteArray("not the game's"));
+        EXPECT_EQ(describe(listing(f.root.path())), describe(before));
+        EXPECT_TRUE(QFileInfo(f.path(name)).isSymLink());
+    }
+}
+
 // A disk that fills up while a save is under way: each writer reports failure and the file it
 // was replacing keeps its old bytes; the settings store keeps its old table; no temporary file
 // is left anywhere.
