@@ -104,6 +104,28 @@ QPoint frmSettei::pageOrigin() const
     return QPoint(frame, SSTab1->tabBar()->sizeHint().height() + frame);
 }
 
+// One slider row of a computer horse: caption, slider, value box and "%", with the value kept
+// in the form as the slider moves.
+void frmSettei::percentRow(const QString& caption, int captionIndex, const QString& what, int i, int min, int max,
+                           int captionTop, int sliderTop, int valueTop, std::array<QScrollBar*, 4>& sliders,
+                           std::array<QLabel*, 4>& values, std::array<int, 4>& percents)
+{
+    plainLabel(picSettei, caption, QStringLiteral("L_Uma_NM%1").arg(captionIndex))
+        ->setGeometry(twipsRect(2100, captionTop, 2400, kLabelHeight));
+    sliders[i] = slider(picSettei, QStringLiteral("hscEtc_%1%2").arg(what).arg(i), min, max);
+    sliders[i]->setGeometry(twipsRect(2100, sliderTop, 2280, kScrollHeight));
+    values[i] = boxLabel(picSettei, QStringLiteral("lblEtc_%1%2").arg(what).arg(i), 18, Qt::AlignRight);
+    values[i]->setGeometry(twipsRect(4470, valueTop, kValueWidth, kValueHeight));
+    auto* unit = plainLabel(picSettei, QStringLiteral("%"), QString());
+    unit->setFont(gothicFont(18));
+    unit->setGeometry(twipsRect(5100, valueTop, 330, kValueHeight));
+    QLabel* value = values[i];
+    connect(sliders[i], &QScrollBar::valueChanged, this, [&percents, value, i](int v) {
+        percents[i] = v;
+        value->setText(QString::number(v));
+    });
+}
+
 void frmSettei::buildHorseTab(QWidget* page)
 {
     const QPoint origin = pageOrigin();
@@ -152,33 +174,10 @@ void frmSettei::buildHorseTab(QWidget* page)
             }
         });
 
-        plainLabel(picSettei, QStringLiteral("スピード"), QStringLiteral("L_Uma_NM%1").arg(i + 2))
-            ->setGeometry(twipsRect(2100, t + 80, 2400, kLabelHeight));
-        hscEtc_Speed[i] = slider(picSettei, QStringLiteral("hscEtc_Speed%1").arg(i), kSpeedMin, kSpeedMax);
-        hscEtc_Speed[i]->setGeometry(twipsRect(2100, t + 300, 2280, kScrollHeight));
-        lblEtc_Speed[i] = boxLabel(picSettei, QStringLiteral("lblEtc_Speed%1").arg(i), 18, Qt::AlignRight);
-        lblEtc_Speed[i]->setGeometry(twipsRect(4470, t + 170, kValueWidth, kValueHeight));
-        auto* speedUnit = plainLabel(picSettei, QStringLiteral("%"), QString());
-        speedUnit->setFont(gothicFont(18));
-        speedUnit->setGeometry(twipsRect(5100, t + 170, 330, kValueHeight));
-        connect(hscEtc_Speed[i], &QScrollBar::valueChanged, this, [this, i](int v) {
-            m_form.speedPercent[i] = v;
-            lblEtc_Speed[i]->setText(QString::number(v));
-        });
-
-        plainLabel(picSettei, QStringLiteral("ジャンプかくりつ"), QStringLiteral("L_Uma_NM%1").arg(i + 5))
-            ->setGeometry(twipsRect(2100, t + 500, 2400, kLabelHeight));
-        hscEtc_Jump[i] = slider(picSettei, QStringLiteral("hscEtc_Jump%1").arg(i), kJumpMin, kJumpMax);
-        hscEtc_Jump[i]->setGeometry(twipsRect(2100, t + 720, 2280, kScrollHeight));
-        lblEtc_Jump[i] = boxLabel(picSettei, QStringLiteral("lblEtc_Jump%1").arg(i), 18, Qt::AlignRight);
-        lblEtc_Jump[i]->setGeometry(twipsRect(4470, t + 600, kValueWidth, kValueHeight));
-        auto* percent = plainLabel(picSettei, QStringLiteral("%"), QString());
-        percent->setFont(gothicFont(18));
-        percent->setGeometry(twipsRect(5100, t + 600, 330, kValueHeight));
-        connect(hscEtc_Jump[i], &QScrollBar::valueChanged, this, [this, i](int v) {
-            m_form.jumpPercent[i] = v;
-            lblEtc_Jump[i]->setText(QString::number(v));
-        });
+        percentRow(QStringLiteral("スピード"), i + 2, QStringLiteral("Speed"), i, kSpeedMin, kSpeedMax, t + 80, t + 300,
+                   t + 170, hscEtc_Speed, lblEtc_Speed, m_form.speedPercent);
+        percentRow(QStringLiteral("ジャンプかくりつ"), i + 5, QStringLiteral("Jump"), i, kJumpMin, kJumpMax, t + 500,
+                   t + 720, t + 600, hscEtc_Jump, lblEtc_Jump, m_form.jumpPercent);
     }
     QLabel* note = plainLabel(picSettei,
                               QStringLiteral("スピードを０％にすると、そのうまのスピードはプレイヤーのうまにあわせたスピードになります。"),

@@ -45,6 +45,9 @@ public:
 private:
     QPoint pageOrigin() const;
     void buildHorseTab(QWidget* page);
+    void percentRow(const QString& caption, int captionIndex, const QString& what, int i, int min, int max,
+                    int captionTop, int sliderTop, int valueTop, std::array<QScrollBar*, 4>& sliders,
+                    std::array<QLabel*, 4>& values, std::array<int, 4>& percents);
     void buildRaceTab(QWidget* page);
     void loadControls();
     void hideByMode();
