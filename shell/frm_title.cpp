@@ -138,7 +138,7 @@ void frmTitle::Timer1_Timer()
     if (m_background.size() != kClientSize)
         m_background = QImage(kClientSize, QImage::Format_RGB32);
     DrawBack(m_background, m_lastScheme, QStringLiteral("T"));
-    static_cast<PictureWidget*>(m_client)->setImage(m_background);
+    m_client->setImage(m_background);
 }
 
 bool frmTitle::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,8 @@ class QTimer;
 
 namespace pako {
 
+class PictureWidget;
+
 class frmTitle : public QMainWindow {
     Q_OBJECT
 public:
@@ -48,7 +50,7 @@ private:
 
     AppServices& m_services;
     AppState& m_state;
-    QWidget* m_client = nullptr;
+    PictureWidget* m_client = nullptr;
     QLabel* m_text1 = nullptr;
     QListWidget* m_list = nullptr;
     std::array<QPushButton*, 7> m_buttons{};
