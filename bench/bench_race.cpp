@@ -70,7 +70,7 @@ public:
     void Draw_Speed() override
     {
         const RaceState& r = m_race.race();
-        pako::Draw_Speed(m_speed, r.Horse_Speed[static_cast<size_t>(m_race.state().Own_Course)], r.Max_Speed);
+        pako::Draw_Speed(m_speed, r.Horse_Speed[static_cast<size_t>(m_race.state().player.Own_Course)], r.Max_Speed);
         m_shownSpeed = m_speed;
     }
     void Draw_Kyori() override
@@ -173,9 +173,9 @@ void BM_RaceSetup(benchmark::State& state)
     Tally tally;
     for (auto _ : state) {
         measure(state, tally, [&] { race.engine().Race_Reset(); });
-        benchmark::DoNotOptimize(race.state().Ques.data());
+        benchmark::DoNotOptimize(race.state().questions.Ques.data());
     }
-    state.counters["questions"] = race.state().QuesCnt;
+    state.counters["questions"] = race.state().questions.QuesCnt;
     report(state, tally);
 }
 

@@ -41,21 +41,21 @@ void BM_DatReadWrite(benchmark::State& state)
         return;
     }
     AppState out;
-    out.UserNM = QStringLiteral("たろう");
-    out.UserFile = dir.filePath(QStringLiteral("たろう.dat"));
-    out.Own_NM = QStringLiteral("ピコリン");
+    out.session.UserNM = QStringLiteral("たろう");
+    out.session.UserFile = dir.filePath(QStringLiteral("たろう.dat"));
+    out.player.Own_NM = QStringLiteral("ピコリン");
     for (int j = 1; j <= 3; ++j)
-        out.Etc_NM[static_cast<size_t>(j)] = QStringLiteral("うま") + QString::number(j);
-    out.Seiseki[1].Kaisu = 12;
-    out.Seiseki[1].Best_Time = 6543;
+        out.player.Etc_NM[static_cast<size_t>(j)] = QStringLiteral("うま") + QString::number(j);
+    out.player.Seiseki[1].Kaisu = 12;
+    out.player.Seiseki[1].Best_Time = 6543;
     AppState in;
-    in.UserFile = out.UserFile;
+    in.session.UserFile = out.session.UserFile;
     for (auto _ : state) {
         if (!Dat_Write(out) || !Dat_Read(in)) {
             state.SkipWithError("the data file could not be written or read");
             return;
         }
-        benchmark::DoNotOptimize(in.Seiseki[1].Kaisu);
+        benchmark::DoNotOptimize(in.player.Seiseki[1].Kaisu);
     }
 }
 

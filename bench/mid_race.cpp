@@ -46,7 +46,7 @@ void MidRace::restore()
 bool MidRace::betweenTicks()
 {
     const RaceState& r = race();
-    const bool back = r.Run_Len >= m_restoreAt || r.Horse_Run[static_cast<size_t>(state().Own_Course)] == 0;
+    const bool back = r.Run_Len >= m_restoreAt || r.Horse_Run[static_cast<size_t>(state().player.Own_Course)] == 0;
     if (back)
         restore();
     m_pilot.beforeTick();

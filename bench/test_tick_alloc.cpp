@@ -27,7 +27,7 @@ TEST(TickAllocation, MidRaceTicksAllocateNothingAndShowTheRightTexts)
     const AppState& s = race.state();
     int counted = 0;
     int passed = 0;
-    const int32_t rightBefore = s.Right_Su;
+    const int32_t rightBefore = s.outcome.Right_Su;
     for (int tick = 0; tick < 300; ++tick) {
         if (race.betweenTicks())
             continue;  // the return to mid-race is set-up, not a tick
@@ -37,9 +37,9 @@ TEST(TickAllocation, MidRaceTicksAllocateNothingAndShowTheRightTexts)
         EXPECT_EQ(allocations, 0u) << "tick " << tick << ", Run_Len " << r.Run_Len;
         ++counted;
         EXPECT_EQ(r.D_Time, clockText(r.Time_Min, r.Time_Sec, r.Time_MS));
-        EXPECT_EQ(r.D_Right_Su, QString::number(s.Right_Su));
-        EXPECT_EQ(r.D_Wrong_Su, QString::number(s.Wrong_Su));
-        passed = std::max(passed, s.Right_Su - rightBefore);
+        EXPECT_EQ(r.D_Right_Su, QString::number(s.outcome.Right_Su));
+        EXPECT_EQ(r.D_Wrong_Su, QString::number(s.outcome.Wrong_Su));
+        passed = std::max(passed, s.outcome.Right_Su - rightBefore);
     }
     EXPECT_GT(counted, 200);
     EXPECT_GT(passed, 3) << "the measured ticks should include obstacles cleared";

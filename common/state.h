@@ -1,5 +1,5 @@
-// The program-wide variables: one AppState lives for the whole run (built in main.cpp) and
-// is handed by reference to every window and routine. Tests build a fresh one each.
+// The game's records: one AppState lives for the whole run (built in main.cpp); it groups the
+// records by concern, and each routine is handed the ones it needs. Tests build a fresh one each.
 //
 // Arrays keep the game's 1-based numbering: element 0 exists and is never used, so
 // Set_Q_Syu[k] is question kind k and Horse_NM[c] is the horse on course c.
@@ -66,19 +66,20 @@ struct HighRec {
     friend bool operator==(const HighRec&, const HighRec&) = default;
 };
 
-struct AppState {
-    // start-up
-    QString AppPath;            // working folder with exactly one trailing separator
-    int32_t Kankaku_Base = 400; // start x of the horses; 2 x Kankaku_Base px = 100 m
-
-    // mode launch
-    QString Play_Mode;          // " B", "WB", "HB", " G", "HG"
+// Where the game runs and what it is doing: the working folder, the mode and the player.
+struct Session {
+    QString AppPath;             // working folder with exactly one trailing separator
+    int32_t Kankaku_Base = 400;  // start x of the horses; 2 x Kankaku_Base px = 100 m
+    QString Play_Mode;           // " B", "WB", "HB", " G", "HG"
     QString UserNM;
     QString UserFile;
+};
 
-    // the current player's settings (defaults are those of a new player)
-    int16_t Set_Kyori = 5;                  // 5, 10, 15, 20 (x 100 m)
-    std::array<int16_t, 13> Set_Q_Syu{};    // [1..12]
+// What a player's data file holds: the settings (defaults are those of a new player) and
+// the personal records. Read and written whole.
+struct PlayerData {
+    int16_t Set_Kyori = 5;                // 5, 10, 15, 20 (x 100 m)
+    std::array<int16_t, 13> Set_Q_Syu{};  // [1..12]
     int16_t Set_Speeddown = kOff;
     int16_t Set_Tenkey = kOff;
     int16_t Set_KoukaOn = kOn;
@@ -86,46 +87,70 @@ struct AppState {
     int32_t Set_Kankaku2 = 200;
     int16_t Own_Course = 1;
     QString Own_NM;
-    std::array<int16_t, 4> Etc_Course{0, 2, 3, 4};  // [1..3]
-    std::array<QString, 4> Etc_NM;                  // [1..3]
-    std::array<float, 4> Etc_Speed{};               // [1..3]
+    std::array<int16_t, 4> Etc_Course{0, 2, 3, 4};          // [1..3]
+    std::array<QString, 4> Etc_NM;                          // [1..3]
+    std::array<float, 4> Etc_Speed{};                       // [1..3]
     std::array<float, 4> Etc_Jump{0.0f, 0.8f, 0.8f, 0.8f};  // [1..3]
 
-    // the current player's records: rows 1..4 study 500..2000 m, 5..8 game
+    // rows 1..4 study 500..2000 m, 5..8 game
     std::array<SeisekiRec, 9> Seiseki{};
 
-    // parameters of the current race
+    friend bool operator==(const PlayerData&, const PlayerData&) = default;
+};
+
+// The parameters of the current race, derived from the mode and the player's settings.
+struct RaceParams {
     int16_t Race_Kyori = 5;
     int16_t Race_Speeddown = kOff;
     int32_t Race_Kankaku1 = 400;
     int32_t Race_Kankaku2 = 200;
-    std::array<int16_t, 13> QSyuOn{};       // [1..12]
+    std::array<int16_t, 13> QSyuOn{};  // [1..12]
     int16_t Horse_First = 1;
     int16_t Horse_Last = 4;
-    std::array<QString, 5> Horse_NM;        // [1..4] by course
-    std::array<float, 5> Course_Speed{};    // [1..4]
-    std::array<float, 5> Course_Jump{};     // [1..4]
+    std::array<QString, 5> Horse_NM;      // [1..4] by course
+    std::array<float, 5> Course_Speed{};  // [1..4]
+    std::array<float, 5> Course_Jump{};   // [1..4]
+};
 
-    // questions of the current race, one per obstacle: Ques[0..QuesCnt]
+// The questions of the current race, one per obstacle: Ques[0..QuesCnt].
+struct RaceQuestions {
     std::vector<QuesRec> Ques{QuesRec{}};
     int32_t QuesCnt = 0;
+};
 
-    // the player's stored wrong questions: WrongQues[1..WrongCnt]
+// The player's stored wrong questions: WrongQues[1..WrongCnt], and the file they live in.
+struct ReviewList {
     std::vector<QuesRec> WrongQues{QuesRec{}};
     int32_t WrongCnt = 0;
     QString Wrg_File;
+};
 
-    // outcome of the current race
-    std::array<int16_t, 5> Goal_Course{};   // [1..4] course of the n-th horse home
-    std::array<QString, 5> Goal_Time;       // [1..4] "mm:ss:cc"
+// The outcome of the current race.
+struct RaceOutcome {
+    std::array<int16_t, 5> Goal_Course{};  // [1..4] course of the n-th horse home
+    std::array<QString, 5> Goal_Time;      // [1..4] "mm:ss:cc"
     int16_t Goal_Next = 1;
     int32_t Right_Su = 0;
     int32_t Wrong_Su = 0;
     int16_t My_Juni = 0;
-    QString Result_Kind;                    // "R" race result, "K" records / high scores
+    QString Result_Kind;  // "R" race result, "K" records / high scores
+};
 
-    // high-score table of the current high-score mode: High[1..10]
+// The high-score table of the current high-score mode: High[1..10].
+struct HighTable {
     std::array<HighRec, 11> High{};
+};
+
+// Everything of the run, one record per concern. Windows hold the whole of it; each routine
+// takes only the records it works on.
+struct AppState {
+    Session session;
+    PlayerData player;
+    RaceParams params;
+    RaceQuestions questions;
+    ReviewList review;
+    RaceOutcome outcome;
+    HighTable high;
 };
 
 // Mode tests by character, as the game does them.

@@ -183,13 +183,13 @@ const QImage& RaceScene::Draw_Race(const AppState& s, RaceState& r)
         drawCloud(p, r, i);
     for (int i = 1; i <= 2; ++i)
         drawTree(p, r, i);
-    const int lastPost = std::min<int>(s.Race_Kyori, static_cast<int>(r.Kyori_X.size()) - 1);
+    const int lastPost = std::min<int>(s.params.Race_Kyori, static_cast<int>(r.Kyori_X.size()) - 1);
     for (int k = 0; k <= lastPost; ++k)
         drawPost(p, s, r, k);
-    const int lastObstacle = std::min<int>(s.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    const int lastObstacle = std::min<int>(s.questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
     for (int i = 1; i <= lastObstacle; ++i)
         drawObstacle(p, s, r, i);
-    for (int i = std::max<int>(1, s.Horse_First); i <= std::min<int>(4, s.Horse_Last); ++i)
+    for (int i = std::max<int>(1, s.params.Horse_First); i <= std::min<int>(4, s.params.Horse_Last); ++i)
         drawHorse(p, r, i);
     if (r.Timer2_Enabled && r.Race_State != Ready) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -224,7 +224,7 @@ void RaceScene::drawPost(QPainter& p, const AppState& s, const RaceState& r, int
     if (offPicture(x, kBoardW, kPictureWidth))
         return;
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    const Tile* tile = m_caching ? &postTile(k, s.Race_Kyori) : nullptr;
+    const Tile* tile = m_caching ? &postTile(k, s.params.Race_Kyori) : nullptr;
     const bool printed = tile != nullptr && !tile->image.isNull();
     if (printed)
         p.drawImage(QPoint(x, kBoardY), tile->image);
@@ -235,7 +235,7 @@ void RaceScene::drawPost(QPainter& p, const AppState& s, const RaceState& r, int
     p.fillRect(x + 25, kGroundY, 1, kPictureHeight - kGroundY, paletteColor(15));
     if (!printed) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        Print_In_Box(p, postLabel(k, s.Race_Kyori), true, false, paletteColor(postColor(k, s.Race_Kyori)),
+        Print_In_Box(p, postLabel(k, s.params.Race_Kyori), true, false, paletteColor(postColor(k, s.params.Race_Kyori)),
                      kPostLabelSize, x, kBoardY, kBoardW, kBoardH, kCentre, kCentre, kFont);
     }
 }
@@ -246,8 +246,8 @@ void RaceScene::drawObstacle(QPainter& p, const AppState& s, const RaceState& r,
     if (o.Frame == 0 || offPicture(o.X, o.W, kPictureWidth))
         return;
     const Cell& cell = r.Cell_Obstacle;
-    const bool study = isStudyMode(s.Play_Mode) && i < static_cast<int>(s.Ques.size());
-    const QString& text = study ? s.Ques[static_cast<size_t>(i)].QText : QString();
+    const bool study = isStudyMode(s.session.Play_Mode) && i < static_cast<int>(s.questions.Ques.size());
+    const QString& text = study ? s.questions.Ques[static_cast<size_t>(i)].QText : QString();
     const QPoint at(o.X, o.Y - kRampRise);
     const bool wholeCell = o.W == cell.W && o.H + kRampRise == cell.H;
 

@@ -137,24 +137,24 @@ void MakeQues(AppState& s, RandomSource& rnd, int index, int kind)
 {
     if (index < 0)
         return;
-    if (s.Ques.size() <= static_cast<size_t>(index))
-        s.Ques.resize(static_cast<size_t>(index) + 1);
+    if (s.questions.Ques.size() <= static_cast<size_t>(index))
+        s.questions.Ques.resize(static_cast<size_t>(index) + 1);
     QuesRec q = generateQuestion(rnd, kind);
     // Only the neighbour is compared, and only by text. Every kind has more than one
     // question, so a uniform source ends this loop.
     if (index > 1) {
-        const QString& previous = s.Ques[static_cast<size_t>(index) - 1].QText;
+        const QString& previous = s.questions.Ques[static_cast<size_t>(index) - 1].QText;
         while (q.QText == previous)
             q = generateQuestion(rnd, kind);
     }
-    s.Ques[static_cast<size_t>(index)] = q;
+    s.questions.Ques[static_cast<size_t>(index)] = q;
 }
 
 int enabledKindCount(const AppState& s)
 {
     int count = 0;
     for (int k = 1; k <= kQuesKinds; ++k)
-        if (isOn(s.QSyuOn[static_cast<size_t>(k)]))
+        if (isOn(s.params.QSyuOn[static_cast<size_t>(k)]))
             ++count;
     return count;
 }
@@ -164,7 +164,7 @@ int PickQSyu(const AppState& s, RandomSource& rnd, int enabledCnt)
     const int r = Pick(rnd, enabledCnt);
     int count = 0;
     for (int k = 1; k <= kQuesKinds; ++k) {
-        if (isOn(s.QSyuOn[static_cast<size_t>(k)]) && ++count == r)
+        if (isOn(s.params.QSyuOn[static_cast<size_t>(k)]) && ++count == r)
             return k;
     }
     // No kind switched on (or a count that does not match the switches): the settings allow
@@ -192,11 +192,11 @@ void CopyWrongQues(AppState& s, int index)
 {
     if (index < 0)
         return;
-    if (s.Ques.size() <= static_cast<size_t>(index))
-        s.Ques.resize(static_cast<size_t>(index) + 1);
-    QuesRec& q = s.Ques[static_cast<size_t>(index)];
-    if (static_cast<size_t>(index) < s.WrongQues.size()) {
-        const QuesRec& w = s.WrongQues[static_cast<size_t>(index)];
+    if (s.questions.Ques.size() <= static_cast<size_t>(index))
+        s.questions.Ques.resize(static_cast<size_t>(index) + 1);
+    QuesRec& q = s.questions.Ques[static_cast<size_t>(index)];
+    if (static_cast<size_t>(index) < s.review.WrongQues.size()) {
+        const QuesRec& w = s.review.WrongQues[static_cast<size_t>(index)];
         q.Num1 = w.Num1;
         q.Num2 = w.Num2;
         q.Ans = w.Ans;

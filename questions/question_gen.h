@@ -26,11 +26,11 @@ QChar kindOperator(int kind);
 // 1..12 makes a kind-1 question, so that a caller can never wait for a question that cannot come.
 QuesRec generateQuestion(RandomSource& rnd, int kind);
 
-// Fills s.Ques[index] with a new question of `kind`. A question equal in text to the one of
+// Fills s.questions.Ques[index] with a new question of `kind`. A question equal in text to the one of
 // obstacle index - 1 is drawn again until the texts differ; Status is 0.
 void MakeQues(AppState& s, RandomSource& rnd, int index, int kind);
 
-// Number of kinds switched on in s.QSyuOn.
+// Number of kinds switched on in s.params.QSyuOn.
 int enabledKindCount(const AppState& s);
 
 // The kind of one study-mode obstacle: the Pick(enabledCnt)-th enabled kind. Draws one number

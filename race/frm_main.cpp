@@ -92,7 +92,7 @@ frmMain::frmMain(AppServices& services, QWidget* titleWindow)
     connect(m_timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
 
     // Opening: constants, cells, the race parameters of the mode, the first race, the cheer.
-    setWindowTitle(kProductTitle + QStringLiteral("---【") + modeCaption(m_state.Play_Mode) + QStringLiteral("】"));
+    setWindowTitle(kProductTitle + QStringLiteral("---【") + modeCaption(m_state.session.Play_Mode) + QStringLiteral("】"));
     applyModeLayout();
     m_engine->setObserver(this);
     m_engine->openWindow();
@@ -179,7 +179,7 @@ void frmMain::buildLayout()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->addAction(QStringLiteral("操作説明(&H)"), this,
-                    [this] { showHelp(this, m_state.AppPath, m_services.prompter); });
+                    [this] { showHelp(this, m_state.session.AppPath, m_services.prompter); });
     help->addSeparator();
     help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this, [this] {
         frmAbout about(m_services.rnd, this);
@@ -215,7 +215,7 @@ void frmMain::buildKeypad()
 
 void frmMain::applyModeLayout()
 {
-    const bool study = isStudyMode(m_state.Play_Mode);
+    const bool study = isStudyMode(m_state.session.Play_Mode);
     for (QPushButton* b : m_cmdIN)
         b->setVisible(study);
     m_cmdINCls->setVisible(study);
@@ -230,11 +230,11 @@ void frmMain::applyModeLayout()
 // Keypad, swatch and course box follow the settings (also after the settings window).
 void frmMain::refreshIndicators()
 {
-    m_picCommand->setVisible(isOn(m_state.Set_Tenkey));
+    m_picCommand->setVisible(isOn(m_state.player.Set_Tenkey));
     QImage swatch(m_dUmaColor->size(), QImage::Format_RGB32);
-    swatch.fill(paletteColor(courseColorNumber(m_state.Own_Course)));
+    swatch.fill(paletteColor(courseColorNumber(m_state.player.Own_Course)));
     m_dUmaColor->setImage(swatch);
-    m_dUmaCourse->setText(QString::number(m_state.Own_Course) + QStringLiteral("ｺｰｽ"));
+    m_dUmaCourse->setText(QString::number(m_state.player.Own_Course) + QStringLiteral("ｺｰｽ"));
 }
 
 // Shows the engine's display fields and mirrors its two timers onto the real ones.
@@ -281,7 +281,7 @@ void frmMain::Draw_Race()
 
 void frmMain::Draw_Speed()
 {
-    pako::Draw_Speed(m_speedImage, m_engine->race().Horse_Speed[static_cast<size_t>(m_state.Own_Course)],
+    pako::Draw_Speed(m_speedImage, m_engine->race().Horse_Speed[static_cast<size_t>(m_state.player.Own_Course)],
                      m_engine->race().Max_Speed);
     m_dSpeed->setImage(m_speedImage);
 }
@@ -334,7 +334,7 @@ void frmMain::Timer1_Timer()
 
 bool frmMain::showResults(const QString& kind)
 {
-    m_state.Result_Kind = kind;
+    m_state.outcome.Result_Kind = kind;
     frmResult results(m_state, m_services.rnd, this);
     results.exec();
     return !m_closing;
@@ -349,7 +349,7 @@ void frmMain::saveDataFile()
 void frmMain::endOfRace()
 {
     ++m_endOfRaceCount;
-    const QString mode = m_state.Play_Mode;
+    const QString mode = m_state.session.Play_Mode;
     if (mode == QStringLiteral(" B") || mode == QStringLiteral(" G")) {
         if (!showResults(QStringLiteral("R")))
             return;
@@ -362,7 +362,7 @@ void frmMain::endOfRace()
             return;
         if (!Wrg_Update(m_state))
             m_services.prompter.exclamation(this, kDataErrorTitle, kReviewWriteErrorText);
-        if (m_state.WrongCnt == 0) {
+        if (m_state.review.WrongCnt == 0) {
             close();
             return;
         }
@@ -420,7 +420,7 @@ void frmMain::Key_In(const QString& code)
 
 QString frmMain::keyCode(const QKeyEvent* key) const
 {
-    const bool study = isStudyMode(m_state.Play_Mode);
+    const bool study = isStudyMode(m_state.session.Play_Mode);
     switch (key->key()) {
     case Qt::Key_Left: return QStringLiteral("L");
     case Qt::Key_Right: return QStringLiteral("R");

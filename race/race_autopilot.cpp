@@ -39,12 +39,12 @@ void RaceAutopilot::reset()
 void RaceAutopilot::beforeTick()
 {
     const RaceState& r = m_engine.race();
-    const int own = std::clamp<int>(m_s.Own_Course, 1, 4);
+    const int own = std::clamp<int>(m_s.player.Own_Course, 1, 4);
     if (r.Horse_Run[at(own)] == 0)
         return;
     if (r.Horse_Speed[at(own)] < static_cast<float>(r.Max_Speed))
         m_engine.Key_In(QStringLiteral("L"));
-    if (isGameMode(m_s.Play_Mode))
+    if (isGameMode(m_s.session.Play_Mode))
         jumpIfTimely(own);
     else
         answer(r.Ques_No);
@@ -52,17 +52,17 @@ void RaceAutopilot::beforeTick()
 
 void RaceAutopilot::answer(int target)
 {
-    if (target <= 0 || static_cast<size_t>(target) >= m_s.Ques.size())
+    if (target <= 0 || static_cast<size_t>(target) >= m_s.questions.Ques.size())
         return;
     if (target != m_target) {
         m_target = target;
         m_missFirst = m_rnd.Rnd() >= m_accuracy;
     }
     const RaceState& r = m_engine.race();
-    const int own = std::clamp<int>(m_s.Own_Course, 1, 4);
+    const int own = std::clamp<int>(m_s.player.Own_Course, 1, 4);
     if (r.Horse_Jump[at(own)] != 0)
         return;  // digits do not count in the air
-    const QuesRec& q = m_s.Ques[at(target)];
+    const QuesRec& q = m_s.questions.Ques[at(target)];
     const bool crashed = q.Status == 1;
     const QString want = m_missFirst && !crashed ? wrongEntry(q) : rightEntry(q);
     if (r.In_Key == want)
@@ -85,7 +85,7 @@ void RaceAutopilot::jumpIfTimely(int own)
     const RaceState& r = m_engine.race();
     if (r.Horse_Jump[at(own)] != 0)
         return;
-    if (m_missFirst && m_s.Ques[at(j)].Status != 1)
+    if (m_missFirst && m_s.questions.Ques[at(j)].Status != 1)
         return;  // this one the child times wrong, until after the crash
     const CharaRec& h = r.Horse[at(own)];
     const CharaRec& o = r.Obstacle[at(j)];
@@ -101,21 +101,21 @@ PreparedRace::PreparedRace(const SimSetup& setup)
       m_pilot(m_engine, m_state, m_pilotRnd, setup.accuracy)
 {
     AppState& s = m_state;
-    s.AppPath = QString();
-    s.Play_Mode = setup.mode;
-    s.UserNM = QStringLiteral("autopilot");
-    s.Own_NM = s.UserNM;
+    s.session.AppPath = QString();
+    s.session.Play_Mode = setup.mode;
+    s.session.UserNM = QStringLiteral("autopilot");
+    s.player.Own_NM = s.session.UserNM;
     for (int j = 1; j <= 3; ++j)
-        s.Etc_NM[at(j)] = QStringLiteral("うま") + QString::number(j);
-    s.Set_Kyori = static_cast<int16_t>(setup.kyori);
-    s.Set_Q_Syu.fill(kOff);
+        s.player.Etc_NM[at(j)] = QStringLiteral("うま") + QString::number(j);
+    s.player.Set_Kyori = static_cast<int16_t>(setup.kyori);
+    s.player.Set_Q_Syu.fill(kOff);
     for (const int k : setup.kinds)
         if (k >= 1 && k <= 12)
-            s.Set_Q_Syu[at(k)] = kOn;
-    s.Set_KoukaOn = toFlag(setup.sound);
-    s.WrongQues.assign(1, QuesRec{});
-    s.WrongQues.insert(s.WrongQues.end(), setup.wrong.begin(), setup.wrong.end());
-    s.WrongCnt = static_cast<int32_t>(setup.wrong.size());
+            s.player.Set_Q_Syu[at(k)] = kOn;
+    s.player.Set_KoukaOn = toFlag(setup.sound);
+    s.review.WrongQues.assign(1, QuesRec{});
+    s.review.WrongQues.insert(s.review.WrongQues.end(), setup.wrong.begin(), setup.wrong.end());
+    s.review.WrongCnt = static_cast<int32_t>(setup.wrong.size());
     m_engine.openWindow();
 }
 

@@ -86,15 +86,15 @@ RaceEngine::RaceEngine(AppState& s, RandomSource& rnd, MonotonicClock& clock, So
 }
 
 // A course number from a damaged data file must not index past the four courses.
-int RaceEngine::own() const { return std::clamp<int>(m_s.Own_Course, 1, 4); }
-int RaceEngine::firstHorse() const { return std::clamp<int>(m_s.Horse_First, 1, 4); }
-int RaceEngine::lastHorse() const { return std::clamp<int>(m_s.Horse_Last, 1, 4); }
+int RaceEngine::own() const { return std::clamp<int>(m_s.player.Own_Course, 1, 4); }
+int RaceEngine::firstHorse() const { return std::clamp<int>(m_s.params.Horse_First, 1, 4); }
+int RaceEngine::lastHorse() const { return std::clamp<int>(m_s.params.Horse_Last, 1, 4); }
 
 const QString& RaceEngine::cachedSoundPath(const QString& file)
 {
-    if (m_soundFolder != m_s.AppPath) {
+    if (m_soundFolder != m_s.session.AppPath) {
         m_soundPaths.clear();
-        m_soundFolder = m_s.AppPath;
+        m_soundFolder = m_s.session.AppPath;
     }
     auto it = m_soundPaths.constFind(file);
     if (it == m_soundPaths.constEnd())
@@ -159,45 +159,45 @@ void RaceEngine::openWindow()
 
 void RaceEngine::deriveRaceParameters()
 {
-    const QString& mode = m_s.Play_Mode;
+    const QString& mode = m_s.session.Play_Mode;
     if (mode == kModeStudy || mode == kModeReview || mode == kModeGame) {
-        m_s.Race_Kyori = m_s.Set_Kyori;
-        m_s.Race_Speeddown = mode == kModeGame ? kOn : m_s.Set_Speeddown;
-        m_s.Race_Kankaku1 = m_s.Set_Kankaku1;
-        m_s.Race_Kankaku2 = m_s.Set_Kankaku2;
+        m_s.params.Race_Kyori = m_s.player.Set_Kyori;
+        m_s.params.Race_Speeddown = mode == kModeGame ? kOn : m_s.player.Set_Speeddown;
+        m_s.params.Race_Kankaku1 = m_s.player.Set_Kankaku1;
+        m_s.params.Race_Kankaku2 = m_s.player.Set_Kankaku2;
     } else if (mode == kModeHighStudy) {
-        m_s.Race_Kyori = 12;
-        m_s.Race_Speeddown = kOn;
-        m_s.Race_Kankaku1 = 350;
-        m_s.Race_Kankaku2 = 50;
+        m_s.params.Race_Kyori = 12;
+        m_s.params.Race_Speeddown = kOn;
+        m_s.params.Race_Kankaku1 = 350;
+        m_s.params.Race_Kankaku2 = 50;
     } else if (mode == kModeHighGame) {
-        m_s.Race_Kyori = 20;
-        m_s.Race_Speeddown = kOn;
-        m_s.Race_Kankaku1 = 300;
-        m_s.Race_Kankaku2 = 400;
+        m_s.params.Race_Kyori = 20;
+        m_s.params.Race_Speeddown = kOn;
+        m_s.params.Race_Kankaku1 = 300;
+        m_s.params.Race_Kankaku2 = 400;
     }
     if (isPlainMode(mode)) {
-        m_s.Horse_First = 1;
-        m_s.Horse_Last = 4;
+        m_s.params.Horse_First = 1;
+        m_s.params.Horse_Last = 4;
     } else {
-        m_s.Horse_First = m_s.Own_Course;
-        m_s.Horse_Last = m_s.Own_Course;
+        m_s.params.Horse_First = m_s.player.Own_Course;
+        m_s.params.Horse_Last = m_s.player.Own_Course;
     }
     if (mode == kModeStudy)
-        m_s.QSyuOn = m_s.Set_Q_Syu;
+        m_s.params.QSyuOn = m_s.player.Set_Q_Syu;
 }
 
 void RaceEngine::fillCourseTables()
 {
-    if (m_s.Own_Course >= 1 && m_s.Own_Course <= 4)
-        m_s.Horse_NM[at(m_s.Own_Course)] = m_s.Own_NM;
+    if (m_s.player.Own_Course >= 1 && m_s.player.Own_Course <= 4)
+        m_s.params.Horse_NM[at(m_s.player.Own_Course)] = m_s.player.Own_NM;
     for (int j = 1; j <= 3; ++j) {
-        const int c = m_s.Etc_Course[at(j)];
+        const int c = m_s.player.Etc_Course[at(j)];
         if (c < 1 || c > 4)
             continue;
-        m_s.Horse_NM[at(c)] = m_s.Etc_NM[at(j)];
-        m_s.Course_Speed[at(c)] = m_s.Etc_Speed[at(j)];
-        m_s.Course_Jump[at(c)] = m_s.Etc_Jump[at(j)];
+        m_s.params.Horse_NM[at(c)] = m_s.player.Etc_NM[at(j)];
+        m_s.params.Course_Speed[at(c)] = m_s.player.Etc_Speed[at(j)];
+        m_s.params.Course_Jump[at(c)] = m_s.player.Etc_Jump[at(j)];
     }
 }
 
@@ -214,9 +214,9 @@ void RaceEngine::Race_Reset()
 {
     RaceState& r = m_race;
     // A course of no length (or less) from a damaged data file would leave no goal post.
-    if (m_s.Race_Kyori < 1)
-        m_s.Race_Kyori = 1;
-    r.Kyori_X.assign(at(m_s.Race_Kyori) + 1, 0);
+    if (m_s.params.Race_Kyori < 1)
+        m_s.params.Race_Kyori = 1;
+    r.Kyori_X.assign(at(m_s.params.Race_Kyori) + 1, 0);
 
     r.Time_Min = 0;
     r.Time_Sec = 0;
@@ -225,8 +225,8 @@ void RaceEngine::Race_Reset()
     for (int n = 1; n <= 4; ++n) {
         r.Horse_Jump[at(n)] = 0;
         r.Jump_Step[at(n)] = 0;
-        m_s.Goal_Course[at(n)] = 0;
-        m_s.Goal_Time[at(n)].clear();
+        m_s.outcome.Goal_Course[at(n)] = 0;
+        m_s.outcome.Goal_Time[at(n)].clear();
         r.Horse_Run[at(n)] = kOn;
         if (n == own()) {
             r.Horse_Crash[at(n)] = kOn;
@@ -234,40 +234,40 @@ void RaceEngine::Race_Reset()
         } else {
             // Computer horses start at their target speed; a follow-the-player horse at 0.
             r.Horse_Crash[at(n)] = kOff;
-            r.Horse_Speed[at(n)] = m_s.Course_Speed[at(n)];
+            r.Horse_Speed[at(n)] = m_s.params.Course_Speed[at(n)];
         }
     }
     r.Ques_No = 0;
-    m_s.Goal_Next = 1;
-    m_s.Wrong_Su = 0;
-    m_s.Right_Su = 0;
+    m_s.outcome.Goal_Next = 1;
+    m_s.outcome.Wrong_Su = 0;
+    m_s.outcome.Right_Su = 0;
     // A fresh race shows no question or entry left over from the last one.
     r.In_Key.clear();
     r.D_INKEY.clear();
     r.D_Ques.clear();
     m_keepCrashSound = false;
 
-    r.Kyori_Len = static_cast<float>(2 * m_s.Kankaku_Base * m_s.Race_Kyori);
+    r.Kyori_Len = static_cast<float>(2 * m_s.session.Kankaku_Base * m_s.params.Race_Kyori);
     r.Run_Len = 0;
 
     int64_t count;
-    if (m_s.Play_Mode == kModeReview) {
+    if (m_s.session.Play_Mode == kModeReview) {
         // Only the questions that were actually read can be asked.
-        count = std::min<int64_t>(m_s.WrongCnt, static_cast<int64_t>(m_s.WrongQues.size()) - 1);
-    } else if (m_s.Play_Mode == kModeHighStudy) {
+        count = std::min<int64_t>(m_s.review.WrongCnt, static_cast<int64_t>(m_s.review.WrongQues.size()) - 1);
+    } else if (m_s.session.Play_Mode == kModeHighStudy) {
         count = kHighQuesCnt;
     } else {
-        const int32_t spacing = std::max<int32_t>(m_s.Race_Kankaku1, 1);
+        const int32_t spacing = std::max<int32_t>(m_s.params.Race_Kankaku1, 1);
         count = static_cast<int64_t>(std::floor(r.Kyori_Len / spacing)) + 1;
     }
-    m_s.QuesCnt = static_cast<int32_t>(std::max<int64_t>(count, 0));
-    m_s.Ques.assign(at(m_s.QuesCnt) + 1, QuesRec{});
-    r.Obstacle.assign(at(m_s.QuesCnt) + 1, CharaRec{});
+    m_s.questions.QuesCnt = static_cast<int32_t>(std::max<int64_t>(count, 0));
+    m_s.questions.Ques.assign(at(m_s.questions.QuesCnt) + 1, QuesRec{});
+    r.Obstacle.assign(at(m_s.questions.QuesCnt) + 1, CharaRec{});
 
     Race_Setup();
 
-    r.D_Wrong_Su = QString::number(m_s.Wrong_Su);
-    r.D_Right_Su = QString::number(m_s.Right_Su);
+    r.D_Wrong_Su = QString::number(m_s.outcome.Wrong_Su);
+    r.D_Right_Su = QString::number(m_s.outcome.Right_Su);
     drawSpeed();
     drawKyori();
     r.D_Time = QStringLiteral("00:00:00");
@@ -280,7 +280,7 @@ void RaceEngine::Race_Setup()
     const Cell& horseCell = r.Cell_Horse[1];
     for (int n = 1; n <= 4; ++n) {
         CharaRec& h = r.Horse[at(n)];
-        h.X = m_s.Kankaku_Base;
+        h.X = m_s.session.Kankaku_Base;
         h.Y = r.Base_Y + r.Course_Pitch * (n - 1);
         h.W = horseCell.W;
         h.H = horseCell.H;
@@ -295,34 +295,34 @@ void RaceEngine::Race_Setup()
     r.Cloud[2] = CharaRec{300, 50, cw, ch, 1};
     r.Cloud[3] = CharaRec{150, 100, cw, ch, 1};
 
-    for (int k = 0; k <= m_s.Race_Kyori; ++k)
-        r.Kyori_X[at(k)] = (m_s.Kankaku_Base - 25) - 2 * m_s.Kankaku_Base * k;
+    for (int k = 0; k <= m_s.params.Race_Kyori; ++k)
+        r.Kyori_X[at(k)] = (m_s.session.Kankaku_Base - 25) - 2 * m_s.session.Kankaku_Base * k;
 
     // Obstacles stand on the course-4 lane line less half a pitch and span all four courses.
     const int32_t obstacleY = r.Base_Y + 3 * r.Course_Pitch + horseCell.H - r.Course_Pitch / 2;
-    for (int k = 1; k <= m_s.QuesCnt; ++k)
+    for (int k = 1; k <= m_s.questions.QuesCnt; ++k)
         r.Obstacle[at(k)] = CharaRec{0, obstacleY, r.Cell_Obstacle.W, 20, 1};
 
-    const ObstacleSpacing spacing{m_s.Kankaku_Base, m_s.Race_Kankaku1, m_s.Race_Kankaku2,
-                                  r.Kyori_X[at(m_s.Race_Kyori)], kPictureWidth};
-    const QString& mode = m_s.Play_Mode;
+    const ObstacleSpacing spacing{m_s.session.Kankaku_Base, m_s.params.Race_Kankaku1, m_s.params.Race_Kankaku2,
+                                  r.Kyori_X[at(m_s.params.Race_Kyori)], kPictureWidth};
+    const QString& mode = m_s.session.Play_Mode;
     if (isGameMode(mode)) {
-        for (int k = 1; k <= m_s.QuesCnt; ++k)
+        for (int k = 1; k <= m_s.questions.QuesCnt; ++k)
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
     } else if (isPlainMode(mode)) {
         const int enabledCnt = enabledKindCount(m_s);
-        for (int k = 1; k <= m_s.QuesCnt; ++k) {
+        for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
             MakeQues(m_s, m_rnd, k, PickQSyu(m_s, m_rnd, enabledCnt));
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
     } else if (!mode.isEmpty() && mode[0] == u'W') {
-        for (int k = 1; k <= m_s.QuesCnt; ++k) {
+        for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
             CopyWrongQues(m_s, k);
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
     } else {
         const auto kinds = highKindList(m_rnd);
-        for (int k = 1; k <= m_s.QuesCnt; ++k) {
+        for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
             MakeQues(m_s, m_rnd, k, k <= kHighQuesCnt ? kinds[at(k)] : 1);
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
@@ -391,7 +391,7 @@ void RaceEngine::clockUpdate()
 
 bool RaceEngine::courseMoved() const
 {
-    return !m_race.Kyori_X.empty() && m_race.Kyori_X[0] + 25 != m_s.Kankaku_Base;
+    return !m_race.Kyori_X.empty() && m_race.Kyori_X[0] + 25 != m_s.session.Kankaku_Base;
 }
 
 bool RaceEngine::onGround(int n) const { return m_race.Horse[at(n)].Y == ground(n); }
@@ -411,7 +411,7 @@ int RaceEngine::Hit_Obstacle(int n) const
     const CharaRec& h = r.Horse[at(n)];
     const int32_t front = h.X;
     const int32_t rear = h.X + h.W;
-    const int last = std::min<int>(m_s.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    const int last = std::min<int>(m_s.questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
     for (int j = 1; j <= last; ++j) {
         const CharaRec& o = r.Obstacle[at(j)];
         if (o.Frame == 0)
@@ -430,7 +430,7 @@ int RaceEngine::Next_Obstacle(int n) const
     const CharaRec& h = r.Horse[at(n)];
     int32_t best = r.Kyori_X.empty() ? 0 : r.Kyori_X.back();
     int result = 0;
-    const int last = std::min<int>(m_s.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    const int last = std::min<int>(m_s.questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
     for (int j = 1; j <= last; ++j) {
         const CharaRec& o = r.Obstacle[at(j)];
         if (o.Frame == 0)
@@ -464,7 +464,7 @@ void RaceEngine::shiftCourse(double dx)
         r.Tree[at(k)].X = roundPx(r.Tree[at(k)].X + dx);
     for (int32_t& x : r.Kyori_X)
         x = roundPx(x + dx);
-    const int last = std::min<int>(m_s.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    const int last = std::min<int>(m_s.questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
     for (int j = 1; j <= last; ++j) {
         CharaRec& o = r.Obstacle[at(j)];
         if (o.Frame == 0)
@@ -480,7 +480,7 @@ void RaceEngine::computerHorse(int n)
     RaceState& r = m_race;
     const int me = own();
     float& v = r.Horse_Speed[at(n)];
-    const float target = m_s.Course_Speed[at(n)];
+    const float target = m_s.params.Course_Speed[at(n)];
     const float step = static_cast<float>(r.Speed_Step);
     if (!courseMoved()) {
         if (target == 0)
@@ -513,7 +513,7 @@ void RaceEngine::computerHorse(int n)
         return;
     }
     const int j = Next_Obstacle(n);
-    if (j != 0 && inJumpRange(n, j) && onGround(n) && m_rnd.Rnd() < m_s.Course_Jump[at(n)])
+    if (j != 0 && inJumpRange(n, j) && onGround(n) && m_rnd.Rnd() < m_s.params.Course_Jump[at(n)])
         startJump(n);
 }
 
@@ -531,10 +531,10 @@ void RaceEngine::crash(int n, int j)
         if (r.Horse_Crash[at(n)] == 0) {
             // Counted once per target, however often the horse runs into it.
             r.Horse_Crash[at(n)] = kOn;
-            if (static_cast<size_t>(j) < m_s.Ques.size())
-                m_s.Ques[at(j)].Status = 1;
-            ++m_s.Wrong_Su;
-            setNumberText(r.D_Wrong_Su, m_s.Wrong_Su);
+            if (static_cast<size_t>(j) < m_s.questions.Ques.size())
+                m_s.questions.Ques[at(j)].Status = 1;
+            ++m_s.outcome.Wrong_Su;
+            setNumberText(r.D_Wrong_Su, m_s.outcome.Wrong_Su);
         }
         // The player's horse never moves sideways: the whole course is set forward instead,
         // which puts the horse back behind the obstacle.
@@ -572,15 +572,15 @@ void RaceEngine::updateTarget()
     if (r.Ques_No == 0) {
         r.D_Ques.clear();
         if (r.Horse_Crash[at(me)] == 0) {
-            ++m_s.Right_Su;
-            if (static_cast<size_t>(old) < m_s.Ques.size())
-                m_s.Ques[at(old)].Status = 9;
-            setNumberText(r.D_Right_Su, m_s.Right_Su);
+            ++m_s.outcome.Right_Su;
+            if (static_cast<size_t>(old) < m_s.questions.Ques.size())
+                m_s.questions.Ques[at(old)].Status = 9;
+            setNumberText(r.D_Right_Su, m_s.outcome.Right_Su);
         }
     } else {
         r.Horse_Crash[at(me)] = kOff;
-        if (isStudyMode(m_s.Play_Mode))
-            r.D_Ques = m_s.Ques[at(r.Ques_No)].QText;
+        if (isStudyMode(m_s.session.Play_Mode))
+            r.D_Ques = m_s.questions.Ques[at(r.Ques_No)].QText;
     }
 }
 
@@ -593,11 +593,11 @@ void RaceEngine::finishLine()
             continue;
         if (r.Horse_Run[at(n)] != 0) {
             r.Horse_Run[at(n)] = kOff;
-            if (m_s.Goal_Next >= 1 && m_s.Goal_Next <= 4) {
-                m_s.Goal_Course[at(m_s.Goal_Next)] = static_cast<int16_t>(n);
-                m_s.Goal_Time[at(m_s.Goal_Next)] = clockText(r.Time_Min, r.Time_Sec, r.Time_MS);
+            if (m_s.outcome.Goal_Next >= 1 && m_s.outcome.Goal_Next <= 4) {
+                m_s.outcome.Goal_Course[at(m_s.outcome.Goal_Next)] = static_cast<int16_t>(n);
+                m_s.outcome.Goal_Time[at(m_s.outcome.Goal_Next)] = clockText(r.Time_Min, r.Time_Sec, r.Time_MS);
             }
-            ++m_s.Goal_Next;
+            ++m_s.outcome.Goal_Next;
             if (n == own())
                 m_sound.stop();
         }
@@ -636,16 +636,16 @@ RaceEngine::TickResult RaceEngine::tick()
     const int last = lastHorse();
 
     // 1. computer horses: speed and jump decision
-    if (isPlainMode(m_s.Play_Mode)) {
+    if (isPlainMode(m_s.session.Play_Mode)) {
         for (int n = 1; n <= 4; ++n)
             if (n != me && r.Horse_Run[at(n)] != 0)
                 computerHorse(n);
     }
 
     // 2. the player's jump on a right answer; an empty entry reads as 0
-    if (isStudyMode(m_s.Play_Mode) && r.Horse_Jump[at(me)] == 0 && r.Ques_No != 0
+    if (isStudyMode(m_s.session.Play_Mode) && r.Horse_Jump[at(me)] == 0 && r.Ques_No != 0
         && inJumpRange(me, r.Ques_No) && onGround(me)
-        && r.In_Key.toLongLong() == m_s.Ques[at(r.Ques_No)].Ans)
+        && r.In_Key.toLongLong() == m_s.questions.Ques[at(r.Ques_No)].Ans)
         startJump(me);
 
     // 3. jump sound
@@ -668,7 +668,7 @@ RaceEngine::TickResult RaceEngine::tick()
         float& v = r.Horse_Speed[at(n)];
         if (phase != 0) {
             if (phase == 6) {
-                if (isOn(m_s.Race_Speeddown))
+                if (isOn(m_s.params.Race_Speeddown))
                     v = std::max(static_cast<float>(std::floor(static_cast<double>(v) * 3 / 4)), 0.0f);
                 const int hit = Hit_Obstacle(n);
                 if (hit == 0 && h.Y < g)
@@ -767,7 +767,7 @@ void RaceEngine::Key_In(const QString& code)
         drawSpeed();
         return;
     }
-    if (isGameMode(m_s.Play_Mode)) {
+    if (isGameMode(m_s.session.Play_Mode)) {
         if (code == u"J" && r.Horse_Jump[at(me)] == 0) {
             startJump(me);
             if (v == 0) {
@@ -786,7 +786,7 @@ void RaceEngine::Key_In(const QString& code)
         return;
     if (r.Horse_Jump[at(me)] != 0 || r.Ques_No == 0)
         return;
-    const qsizetype digits = QString::number(m_s.Ques[at(r.Ques_No)].Ans).size();
+    const qsizetype digits = QString::number(m_s.questions.Ques[at(r.Ques_No)].Ans).size();
     // A complete entry is replaced by the next digit: typing 1, 3, 5 for a two-digit answer leaves 5.
     if (r.In_Key.size() >= digits)
         r.In_Key = code;

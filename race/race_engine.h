@@ -70,7 +70,7 @@ public:
     // Adds the time since the last reading to the race clock, carrying at most one second.
     void clockUpdate();
 
-    QString soundPath(const QString& file) const { return m_s.AppPath + file; }
+    QString soundPath(const QString& file) const { return m_s.session.AppPath + file; }
     // The same path, kept from one request to the next: the running sound is asked for on
     // every tick, and a path built anew each time would be an allocation every 30 ms.
     const QString& cachedSoundPath(const QString& file);
@@ -81,7 +81,7 @@ private:
     int lastHorse() const;
     int32_t ground(int n) const { return m_race.Base_Y + m_race.Course_Pitch * (n - 1); }
     static int32_t shift(int n) { return (4 - n) * 3; }
-    bool soundOn() const { return isOn(m_s.Set_KoukaOn); }
+    bool soundOn() const { return isOn(m_s.player.Set_KoukaOn); }
     bool courseMoved() const;
     bool onGround(int n) const;
     bool inJumpRange(int n, int j) const;

@@ -46,10 +46,10 @@ struct RaceState {
     std::array<int16_t, 5> Jump_Step{};         // 0, or phase 1..6
     std::array<int16_t, 5> Horse_Crash{};
     std::array<int16_t, 5> Horse_Run{};         // -1 until past the goal
-    std::vector<CharaRec> Obstacle{CharaRec{}}; // [0..QuesCnt]
+    std::vector<CharaRec> Obstacle{CharaRec{}}; // [0..questions.QuesCnt]
     std::array<CharaRec, 4> Cloud{};            // [1..3]
     std::array<CharaRec, 3> Tree{};             // [1..2]
-    std::vector<int32_t> Kyori_X;               // [0..Race_Kyori] left edge of each post's board
+    std::vector<int32_t> Kyori_X;               // [0..params.Race_Kyori] left edge of each post's board
 
     int32_t Ques_No = 0;
     QString In_Key;

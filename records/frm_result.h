@@ -21,7 +21,7 @@ namespace pako {
 class frmResult : public QDialog {
     Q_OBJECT
 public:
-    // The race-result view sets s.My_Juni here, before the window is shown.
+    // The race-result view sets s.outcome.My_Juni here, before the window is shown.
     frmResult(AppState& s, RandomSource& rnd, QWidget* raceWindow);
 
     const ResultView& view() const { return m_view; }

@@ -72,7 +72,7 @@ std::optional<int32_t> parseHighTime(const QString& text)
 
 void High_Read(AppState& s, QSettings& store)
 {
-    const int k0 = highKeyBase(s.Play_Mode);
+    const int k0 = highKeyBase(s.session.Play_Mode);
     store.beginGroup(kGroup);
     for (int i = 1; i <= 10; ++i) {
         const int k = k0 + i - 1;
@@ -81,7 +81,7 @@ void High_Read(AppState& s, QSettings& store)
         if (time.isValid()) {
             const std::optional<int32_t> t = parseHighTime(valueText(time));
             if (!t) {
-                s.High[i] = HighRec{};
+                s.high.High[i] = HighRec{};
                 continue;
             }
             rec.High_Time = *t;
@@ -92,7 +92,7 @@ void High_Read(AppState& s, QSettings& store)
         const QVariant date = store.value(key("High_YMD", k));
         if (date.isValid())
             rec.High_YMD = parseHighDate(valueText(date)).value_or(emptyHighDate());
-        s.High[i] = rec;
+        s.high.High[i] = rec;
     }
     store.endGroup();
 }
@@ -101,28 +101,28 @@ bool High_Check(AppState& s, QSettings& store, int32_t t, const QDateTime& now)
 {
     int slot = 0;
     for (int i = 1; i <= 10; ++i) {
-        if (s.High[i].High_Time >= t) {
+        if (s.high.High[i].High_Time >= t) {
             slot = i;
             break;
         }
     }
     if (slot != 0) {
         for (int j = 10; j > slot; --j)
-            s.High[j] = s.High[j - 1];
+            s.high.High[j] = s.high.High[j - 1];
         // The store keeps whole seconds; so does the table, so a reload shows the same entry.
         const QTime time = now.time();
         QDateTime stamp = now;
         stamp.setTime(QTime(time.hour(), time.minute(), time.second()));
-        s.High[slot] = HighRec{s.Own_NM, stamp, t};
+        s.high.High[slot] = HighRec{s.player.Own_NM, stamp, t};
     }
 
-    const int k0 = highKeyBase(s.Play_Mode);
+    const int k0 = highKeyBase(s.session.Play_Mode);
     store.beginGroup(kGroup);
     for (int i = 1; i <= 10; ++i) {
         const int k = k0 + i - 1;
-        store.setValue(key("High_NM", k), s.High[i].High_NM);
-        store.setValue(key("High_YMD", k), highDateText(s.High[i].High_YMD));
-        store.setValue(key("High_Time", k), QString::number(s.High[i].High_Time));
+        store.setValue(key("High_NM", k), s.high.High[i].High_NM);
+        store.setValue(key("High_YMD", k), highDateText(s.high.High[i].High_YMD));
+        store.setValue(key("High_Time", k), QString::number(s.high.High[i].High_Time));
     }
     store.endGroup();
     store.sync();

@@ -63,20 +63,20 @@ float readSingle(QDataStream& in)
 // Everything the data file holds, moved from a fully read record into the live state.
 void takePlayerFields(AppState& to, const AppState& from)
 {
-    to.Set_Kyori = from.Set_Kyori;
-    to.Set_Q_Syu = from.Set_Q_Syu;
-    to.Set_Speeddown = from.Set_Speeddown;
-    to.Set_Tenkey = from.Set_Tenkey;
-    to.Set_KoukaOn = from.Set_KoukaOn;
-    to.Set_Kankaku1 = from.Set_Kankaku1;
-    to.Set_Kankaku2 = from.Set_Kankaku2;
-    to.Own_Course = from.Own_Course;
-    to.Own_NM = from.Own_NM;
-    to.Etc_Course = from.Etc_Course;
-    to.Etc_NM = from.Etc_NM;
-    to.Etc_Speed = from.Etc_Speed;
-    to.Etc_Jump = from.Etc_Jump;
-    to.Seiseki = from.Seiseki;
+    to.player.Set_Kyori = from.player.Set_Kyori;
+    to.player.Set_Q_Syu = from.player.Set_Q_Syu;
+    to.player.Set_Speeddown = from.player.Set_Speeddown;
+    to.player.Set_Tenkey = from.player.Set_Tenkey;
+    to.player.Set_KoukaOn = from.player.Set_KoukaOn;
+    to.player.Set_Kankaku1 = from.player.Set_Kankaku1;
+    to.player.Set_Kankaku2 = from.player.Set_Kankaku2;
+    to.player.Own_Course = from.player.Own_Course;
+    to.player.Own_NM = from.player.Own_NM;
+    to.player.Etc_Course = from.player.Etc_Course;
+    to.player.Etc_NM = from.player.Etc_NM;
+    to.player.Etc_Speed = from.player.Etc_Speed;
+    to.player.Etc_Jump = from.player.Etc_Jump;
+    to.player.Seiseki = from.player.Seiseki;
 }
 
 // round(num / den) with ties to even, exactly, for den > 0: the double division of the
@@ -103,20 +103,20 @@ void writePlayerData(QIODevice& out, const AppState& s)
     prepareRecordStream(stream);
     Cp932Codec codec;
 
-    stream << qint16(s.Set_Kyori);
+    stream << qint16(s.player.Set_Kyori);
     for (int k = 1; k <= 12; ++k)
-        stream << qint16(s.Set_Q_Syu[k]);
-    stream << qint16(s.Set_Speeddown) << qint16(s.Set_Tenkey) << qint16(s.Set_KoukaOn);
-    stream << qint32(s.Set_Kankaku1) << qint32(s.Set_Kankaku2);
-    stream << qint16(s.Own_Course);
-    writeCodedText(stream, s.Own_NM, codec);
+        stream << qint16(s.player.Set_Q_Syu[k]);
+    stream << qint16(s.player.Set_Speeddown) << qint16(s.player.Set_Tenkey) << qint16(s.player.Set_KoukaOn);
+    stream << qint32(s.player.Set_Kankaku1) << qint32(s.player.Set_Kankaku2);
+    stream << qint16(s.player.Own_Course);
+    writeCodedText(stream, s.player.Own_NM, codec);
     for (int i = 1; i <= 3; ++i) {
-        stream << qint16(s.Etc_Course[i]);
-        writeCodedText(stream, s.Etc_NM[i], codec);
-        stream << s.Etc_Speed[i] << s.Etc_Jump[i];
+        stream << qint16(s.player.Etc_Course[i]);
+        writeCodedText(stream, s.player.Etc_NM[i], codec);
+        stream << s.player.Etc_Speed[i] << s.player.Etc_Jump[i];
     }
     for (int r = 1; r <= 8; ++r)
-        writeRow(stream, s.Seiseki[r]);
+        writeRow(stream, s.player.Seiseki[r]);
 }
 
 bool readPlayerData(QIODevice& in, AppState& s)
@@ -128,27 +128,27 @@ bool readPlayerData(QIODevice& in, AppState& s)
     // Everything goes into a scratch record first: a file that ends early must not leave
     // half of one player's settings mixed with another's.
     AppState tmp;
-    tmp.Kankaku_Base = s.Kankaku_Base;
-    tmp.Set_Kyori = readInt16(stream);
+    tmp.session.Kankaku_Base = s.session.Kankaku_Base;
+    tmp.player.Set_Kyori = readInt16(stream);
     for (int k = 1; k <= 12; ++k)
-        tmp.Set_Q_Syu[k] = readInt16(stream);
-    tmp.Set_Speeddown = readInt16(stream);
-    tmp.Set_Tenkey = readInt16(stream);
-    tmp.Set_KoukaOn = readInt16(stream);
-    tmp.Set_Kankaku1 = readInt32(stream);
-    tmp.Set_Kankaku2 = readInt32(stream);
-    tmp.Own_Course = readInt16(stream);
-    if (!readCodedText(stream, tmp.Own_NM, codec))
+        tmp.player.Set_Q_Syu[k] = readInt16(stream);
+    tmp.player.Set_Speeddown = readInt16(stream);
+    tmp.player.Set_Tenkey = readInt16(stream);
+    tmp.player.Set_KoukaOn = readInt16(stream);
+    tmp.player.Set_Kankaku1 = readInt32(stream);
+    tmp.player.Set_Kankaku2 = readInt32(stream);
+    tmp.player.Own_Course = readInt16(stream);
+    if (!readCodedText(stream, tmp.player.Own_NM, codec))
         return false;
     for (int i = 1; i <= 3; ++i) {
-        tmp.Etc_Course[i] = readInt16(stream);
-        if (!readCodedText(stream, tmp.Etc_NM[i], codec))
+        tmp.player.Etc_Course[i] = readInt16(stream);
+        if (!readCodedText(stream, tmp.player.Etc_NM[i], codec))
             return false;
-        tmp.Etc_Speed[i] = readSingle(stream);
-        tmp.Etc_Jump[i] = readSingle(stream);
+        tmp.player.Etc_Speed[i] = readSingle(stream);
+        tmp.player.Etc_Jump[i] = readSingle(stream);
     }
     for (int r = 1; r <= 8; ++r)
-        readRow(stream, tmp.Seiseki[r]);
+        readRow(stream, tmp.player.Seiseki[r]);
     if (stream.status() != QDataStream::Ok)
         return false;
 
@@ -160,9 +160,9 @@ bool readPlayerData(QIODevice& in, AppState& s)
 bool Dat_Read(AppState& s)
 {
     // Only a regular file: opening a named pipe put in its place would wait for a writer forever.
-    if (s.UserFile.isEmpty() || !QFileInfo(s.UserFile).isFile())
+    if (s.session.UserFile.isEmpty() || !QFileInfo(s.session.UserFile).isFile())
         return false;
-    QFile file(s.UserFile);
+    QFile file(s.session.UserFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     return readPlayerData(file, s);
@@ -174,7 +174,7 @@ bool Dat_Write(const AppState& s)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     writePlayerData(buffer, s);
-    return saveFileAtomically(s.UserFile, bytes);
+    return saveFileAtomically(s.session.UserFile, bytes);
 }
 
 int seisekiRow(const QString& playMode, int16_t raceKyori)
@@ -194,11 +194,11 @@ int seisekiRow(const QString& playMode, int16_t raceKyori)
 
 void Seiseki_Update(AppState& s, const QString& dTimeText)
 {
-    const int r = seisekiRow(s.Play_Mode, s.Race_Kyori);
+    const int r = seisekiRow(s.session.Play_Mode, s.params.Race_Kyori);
     if (r == 0)
         return;
     const int32_t t = Time_Val(dTimeText);
-    SeisekiRec& row = s.Seiseki[r];
+    SeisekiRec& row = s.player.Seiseki[r];
 
     // A negative count can only come from a damaged file; it must not become a divisor.
     const int64_t kaisu = std::max<int32_t>(row.Kaisu, 0);
@@ -210,8 +210,8 @@ void Seiseki_Update(AppState& s, const QString& dTimeText)
         row.Best_Time = t;
     if (row.Worst_Time < t)
         row.Worst_Time = t;
-    if (s.My_Juni >= 1 && s.My_Juni <= 4 && row.Juni_Su[s.My_Juni] < std::numeric_limits<int16_t>::max())
-        ++row.Juni_Su[s.My_Juni];
+    if (s.outcome.My_Juni >= 1 && s.outcome.My_Juni <= 4 && row.Juni_Su[s.outcome.My_Juni] < std::numeric_limits<int16_t>::max())
+        ++row.Juni_Su[s.outcome.My_Juni];
 }
 
 }  // namespace pako

@@ -10,11 +10,11 @@
 
 namespace pako {
 
-// Reads s.UserFile. False when it cannot be read whole (missing, a folder, unreadable, shorter
+// Reads s.session.UserFile. False when it cannot be read whole (missing, a folder, unreadable, shorter
 // than its fields): then nothing in s has changed and the file is left as it is. Settings a
 // race could not run with are repaired on the way in (sanitizeSettings); the records are kept.
 bool Dat_Read(AppState& s);
-// Replaces s.UserFile in one step (a temporary file in the same folder, then a rename). False
+// Replaces s.session.UserFile in one step (a temporary file in the same folder, then a rename). False
 // when it could not be saved; the old file is then exactly as it was.
 bool Dat_Write(const AppState& s);
 

@@ -54,10 +54,10 @@ ResultView WB_ResultView(const AppState& s)
     v.heading = QStringLiteral("レースけっか【ふくしゅうモード】");
     // The last counter is taken before the review list is rebuilt: the list as it was,
     // less the questions answered right this race.
-    v.suText[1] = QString::number(static_cast<int64_t>(s.Wrong_Su) + s.Right_Su);
-    v.suText[2] = QString::number(s.Right_Su);
-    v.suText[3] = QString::number(s.Wrong_Su);
-    v.suText[4] = QString::number(static_cast<int64_t>(s.WrongCnt) - s.Right_Su);
+    v.suText[1] = QString::number(static_cast<int64_t>(s.outcome.Wrong_Su) + s.outcome.Right_Su);
+    v.suText[2] = QString::number(s.outcome.Right_Su);
+    v.suText[3] = QString::number(s.outcome.Wrong_Su);
+    v.suText[4] = QString::number(static_cast<int64_t>(s.review.WrongCnt) - s.outcome.Right_Su);
     v.suVisible = {false, true, true, true, true};
     return v;
 }
@@ -68,7 +68,7 @@ ResultView WB_SeisekiView(const AppState& s)
     v.kind = ResultViewKind::WB_Seiseki;
     v.caption = windowCaption(QStringLiteral("こじんせいせき"));
     v.heading = QStringLiteral("こじんせいせき【ふくしゅうモード】");
-    v.suText[4] = QString::number(s.WrongCnt);
+    v.suText[4] = QString::number(s.review.WrongCnt);
     v.suVisible = {false, false, false, false, true};
     return v;
 }
@@ -89,18 +89,18 @@ ResultView Race_ResultView(AppState& s)
     int rank = 0;
     for (int i = 1; i <= 4; ++i) {
         // Equal times (as shown) share the rank of the first of them.
-        if (i == 1 || s.Goal_Time[i] != s.Goal_Time[i - 1])
+        if (i == 1 || s.outcome.Goal_Time[i] != s.outcome.Goal_Time[i - 1])
             rank = i;
-        const int course = s.Goal_Course[i];
+        const int course = s.outcome.Goal_Course[i];
         const bool known = course >= 1 && course <= 4;
-        if (known && course == s.Own_Course)
-            s.My_Juni = static_cast<int16_t>(rank);
+        if (known && course == s.player.Own_Course)
+            s.outcome.My_Juni = static_cast<int16_t>(rank);
         std::vector<ResultCell> row(5);
         row[0].text = QString::number(rank);
         row[1].text = QString::number(course) + QStringLiteral("ｺｰｽ");
         row[2].swatchColor = known ? courseColorNumber(course) : -1;
-        row[3].text = known ? s.Horse_NM[course] : QString();
-        row[4].text = s.Goal_Time[i];
+        row[3].text = known ? s.params.Horse_NM[course] : QString();
+        row[4].text = s.outcome.Goal_Time[i];
         v.rows.push_back(std::move(row));
     }
     return v;
@@ -111,7 +111,7 @@ ResultView SeisekiView(const AppState& s)
     ResultView v;
     v.kind = ResultViewKind::Seiseki;
     v.caption = windowCaption(QStringLiteral("こじんせいせき"));
-    const bool study = s.Play_Mode == QStringLiteral(" B");
+    const bool study = s.session.Play_Mode == QStringLiteral(" B");
     v.heading = study ? QStringLiteral("こじんせいせき【がくしゅうモード】")
                       : QStringLiteral("こじんせいせき【ゲームモード】");
     v.showGrid = true;
@@ -122,7 +122,7 @@ ResultView SeisekiView(const AppState& s)
     v.windowWidthTwips = 7325;
 
     for (int d = 1; d <= 4; ++d) {
-        const SeisekiRec& r = s.Seiseki[study ? d : d + 4];
+        const SeisekiRec& r = s.player.Seiseki[study ? d : d + 4];
         std::vector<ResultCell> row(9);
         row[0].text = QString::number(d * 500) + u'm';
         row[1].text = QString::number(r.Kaisu);
@@ -143,7 +143,7 @@ ResultView HighView(const AppState& s)
 {
     ResultView v;
     v.kind = ResultViewKind::High;
-    const bool study = s.Play_Mode == QStringLiteral("HB");
+    const bool study = s.session.Play_Mode == QStringLiteral("HB");
     v.caption = kProductTitle
         + (study ? QStringLiteral("---ハイ・スコア【がくしゅうモード】") : QStringLiteral("---ハイ・スコア【ゲームモード】"));
     v.heading = study ? QStringLiteral("ハイ・スコア【がくしゅうモード】") : QStringLiteral("ハイ・スコア【ゲームモード】");
@@ -156,13 +156,13 @@ ResultView HighView(const AppState& s)
 
     int rank = 0;
     for (int i = 1; i <= 10; ++i) {
-        const HighRec& h = s.High[i];
+        const HighRec& h = s.high.High[i];
         const bool empty = h.High_Time == kNoTime;
         std::vector<ResultCell> row(4);
         if (empty) {
             row[0].text = QString::number(i);
         } else {
-            if (i == 1 || h.High_Time != s.High[i - 1].High_Time)
+            if (i == 1 || h.High_Time != s.high.High[i - 1].High_Time)
                 rank = i;
             row[0].text = QString::number(rank);
             row[2].text = Time_Str(h.High_Time);
@@ -176,7 +176,7 @@ ResultView HighView(const AppState& s)
 
 ResultView buildResultView(AppState& s)
 {
-    switch (chooseResultView(s.Result_Kind, s.Play_Mode)) {
+    switch (chooseResultView(s.outcome.Result_Kind, s.session.Play_Mode)) {
     case ResultViewKind::WB_Result: return WB_ResultView(s);
     case ResultViewKind::WB_Seiseki: return WB_SeisekiView(s);
     case ResultViewKind::Race_Result: return Race_ResultView(s);

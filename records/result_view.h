@@ -65,7 +65,7 @@ ResultView Race_ResultView(AppState& s);
 ResultView SeisekiView(const AppState& s);
 ResultView HighView(const AppState& s);
 
-// The view chosen for s.Result_Kind / s.Play_Mode (an empty view for anything else).
+// The view chosen for s.outcome.Result_Kind / s.session.Play_Mode (an empty view for anything else).
 ResultView buildResultView(AppState& s);
 
 }  // namespace pako

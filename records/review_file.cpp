@@ -22,8 +22,8 @@ constexpr int16_t kStatusRight = 9;
 
 void clearList(AppState& s)
 {
-    s.WrongQues.assign(1, QuesRec{});
-    s.WrongCnt = 0;
+    s.review.WrongQues.assign(1, QuesRec{});
+    s.review.WrongCnt = 0;
 }
 
 // The stored part of a question; a copy starts unanswered.
@@ -92,49 +92,49 @@ void writeReviewList(QIODevice& out, const std::vector<QuesRec>& list, int32_t c
 
 bool Wrg_Read(AppState& s)
 {
-    s.Wrg_File = s.AppPath + s.UserNM + QStringLiteral(".wrg");
+    s.review.Wrg_File = s.session.AppPath + s.session.UserNM + QStringLiteral(".wrg");
     clearList(s);
-    if (!QFileInfo::exists(s.Wrg_File))
+    if (!QFileInfo::exists(s.review.Wrg_File))
         return Wrg_Write(s);
     // A folder or a named pipe under the file's name is not a list (and a pipe would block).
-    if (!QFileInfo(s.Wrg_File).isFile())
+    if (!QFileInfo(s.review.Wrg_File).isFile())
         return false;
 
-    QFile file(s.Wrg_File);
+    QFile file(s.review.Wrg_File);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    s.WrongQues = readReviewList(file);
-    s.WrongCnt = entriesIn(s.WrongQues, std::numeric_limits<int32_t>::max());
+    s.review.WrongQues = readReviewList(file);
+    s.review.WrongCnt = entriesIn(s.review.WrongQues, std::numeric_limits<int32_t>::max());
     return true;
 }
 
 bool Wrg_Update(AppState& s)
 {
-    const bool review = s.Play_Mode == kReviewMode;
-    if (!review && s.Play_Mode != kStudyMode)
+    const bool review = s.session.Play_Mode == kReviewMode;
+    if (!review && s.session.Play_Mode != kStudyMode)
         return true;
 
-    const int32_t raced = entriesIn(s.Ques, s.QuesCnt);
+    const int32_t raced = entriesIn(s.questions.Ques, s.questions.QuesCnt);
     if (review) {
-        // The race carried stored questions 1..QuesCnt in order; a very long list may hold
+        // The race carried stored questions 1..questions.QuesCnt in order; a very long list may hold
         // more than one race can place, and those wait for a later race.
         std::vector<QuesRec> kept(1);
         for (int32_t i = 1; i <= raced; ++i) {
-            if (s.Ques[static_cast<size_t>(i)].Status != kStatusRight)
-                kept.push_back(storedCopy(s.Ques[static_cast<size_t>(i)]));
+            if (s.questions.Ques[static_cast<size_t>(i)].Status != kStatusRight)
+                kept.push_back(storedCopy(s.questions.Ques[static_cast<size_t>(i)]));
         }
-        const int32_t stored = entriesIn(s.WrongQues, s.WrongCnt);
+        const int32_t stored = entriesIn(s.review.WrongQues, s.review.WrongCnt);
         for (int32_t i = raced + 1; i <= stored; ++i)
-            kept.push_back(s.WrongQues[static_cast<size_t>(i)]);
-        s.WrongQues = std::move(kept);
+            kept.push_back(s.review.WrongQues[static_cast<size_t>(i)]);
+        s.review.WrongQues = std::move(kept);
     } else {
-        s.WrongQues.resize(static_cast<size_t>(entriesIn(s.WrongQues, s.WrongCnt)) + 1);
+        s.review.WrongQues.resize(static_cast<size_t>(entriesIn(s.review.WrongQues, s.review.WrongCnt)) + 1);
         for (int32_t i = 1; i <= raced; ++i) {
-            if (s.Ques[static_cast<size_t>(i)].Status == kStatusMissed)
-                s.WrongQues.push_back(storedCopy(s.Ques[static_cast<size_t>(i)]));
+            if (s.questions.Ques[static_cast<size_t>(i)].Status == kStatusMissed)
+                s.review.WrongQues.push_back(storedCopy(s.questions.Ques[static_cast<size_t>(i)]));
         }
     }
-    s.WrongCnt = entriesIn(s.WrongQues, std::numeric_limits<int32_t>::max());
+    s.review.WrongCnt = entriesIn(s.review.WrongQues, std::numeric_limits<int32_t>::max());
     return Wrg_Write(s);
 }
 
@@ -143,8 +143,8 @@ bool Wrg_Write(const AppState& s)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    writeReviewList(buffer, s.WrongQues, s.WrongCnt);
-    return saveFileAtomically(s.Wrg_File, bytes);
+    writeReviewList(buffer, s.review.WrongQues, s.review.WrongCnt);
+    return saveFileAtomically(s.review.Wrg_File, bytes);
 }
 
 }  // namespace pako

@@ -12,7 +12,7 @@
 
 namespace pako {
 
-// Sets s.Wrg_File and loads the list into WrongQues / WrongCnt; a player without a file gets an
+// Sets s.review.Wrg_File and loads the list into WrongQues / WrongCnt; a player without a file gets an
 // empty one written. False when the file could not be read or created; the list is then empty.
 // A file that promises more questions than it holds keeps the ones that are complete.
 bool Wrg_Read(AppState& s);
@@ -20,7 +20,7 @@ bool Wrg_Read(AppState& s);
 // order, and every stored question the race did not carry; study mode (" B") appends the ones
 // the horse crashed into. Other modes leave the list alone. Then saves (Wrg_Write's result).
 bool Wrg_Update(AppState& s);
-// Replaces s.Wrg_File in one step; false when it could not be saved (the old file unchanged).
+// Replaces s.review.Wrg_File in one step; false when it could not be saved (the old file unchanged).
 bool Wrg_Write(const AppState& s);
 
 // The format itself. readReviewList returns element 0 (unused) followed by every complete

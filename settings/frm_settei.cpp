@@ -337,7 +337,7 @@ void frmSettei::loadControls()
 
 void frmSettei::hideByMode()
 {
-    const QString& mode = m_s.Play_Mode;
+    const QString& mode = m_s.session.Play_Mode;
     std::vector<QWidget*> hidden;
     if (mode == QStringLiteral(" G")) {
         hidden = {frmQ_Syu, chkSpeeddown};
@@ -395,7 +395,7 @@ void frmSettei::cmdSettei_Click(int index)
     readChecks();
     // A study race needs something to ask; a stored set without any kind would leave the
     // obstacles blank.
-    if (m_s.Play_Mode == QStringLiteral(" B") && !hasQuestionKind(m_form)) {
+    if (m_s.session.Play_Mode == QStringLiteral(" B") && !hasQuestionKind(m_form)) {
         m_prompter.exclamation(this, kNoKindTitle, kNoKindText);
         SSTab1->setCurrentIndex(1);
         return;

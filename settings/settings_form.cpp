@@ -16,37 +16,37 @@ static int kyoriEntryOf(int16_t setKyori)
 SettingsForm loadSettingsForm(const AppState& s)
 {
     SettingsForm f;
-    f.kyoriEntry = kyoriEntryOf(s.Set_Kyori);
+    f.kyoriEntry = kyoriEntryOf(s.player.Set_Kyori);
     for (int k = 1; k <= 12; ++k)
-        f.qSyu[k] = s.Set_Q_Syu[k] == kOn;
-    f.speeddown = s.Set_Speeddown == kOn;
-    f.tenkey = s.Set_Tenkey == kOn;
-    f.koukaOn = s.Set_KoukaOn == kOn;
+        f.qSyu[k] = s.player.Set_Q_Syu[k] == kOn;
+    f.speeddown = s.player.Set_Speeddown == kOn;
+    f.tenkey = s.player.Set_Tenkey == kOn;
+    f.koukaOn = s.player.Set_KoukaOn == kOn;
 
-    f.storedKankaku1 = s.Set_Kankaku1;
-    f.storedKankaku2 = s.Set_Kankaku2;
-    f.kankaku1Metres = std::clamp(metresFromPixels(s.Set_Kankaku1, s.Kankaku_Base), kKankaku1Min, kKankaku1Max);
-    f.kankaku2Metres = std::clamp(metresFromPixels(s.Set_Kankaku2, s.Kankaku_Base), kKankaku2Min, kKankaku2Max);
+    f.storedKankaku1 = s.player.Set_Kankaku1;
+    f.storedKankaku2 = s.player.Set_Kankaku2;
+    f.kankaku1Metres = std::clamp(metresFromPixels(s.player.Set_Kankaku1, s.session.Kankaku_Base), kKankaku1Min, kKankaku1Max);
+    f.kankaku2Metres = std::clamp(metresFromPixels(s.player.Set_Kankaku2, s.session.Kankaku_Base), kKankaku2Min, kKankaku2Max);
     f.loadedKankaku1Metres = f.kankaku1Metres;
     f.loadedKankaku2Metres = f.kankaku2Metres;
 
-    f.ownNM = s.Own_NM;
+    f.ownNM = s.player.Own_NM;
     for (int i = 1; i <= 3; ++i) {
-        f.etcNM[i] = s.Etc_NM[i];
-        f.storedSpeed[i] = s.Etc_Speed[i];
-        f.storedJump[i] = s.Etc_Jump[i];
-        f.speedPercent[i] = std::clamp(percentFromSpeed(s.Etc_Speed[i]), kSpeedMin, kSpeedMax);
-        f.jumpPercent[i] = std::clamp(percentFromJump(s.Etc_Jump[i]), kJumpMin, kJumpMax);
+        f.etcNM[i] = s.player.Etc_NM[i];
+        f.storedSpeed[i] = s.player.Etc_Speed[i];
+        f.storedJump[i] = s.player.Etc_Jump[i];
+        f.speedPercent[i] = std::clamp(percentFromSpeed(s.player.Etc_Speed[i]), kSpeedMin, kSpeedMax);
+        f.jumpPercent[i] = std::clamp(percentFromJump(s.player.Etc_Jump[i]), kJumpMin, kJumpMax);
         f.loadedSpeedPercent[i] = f.speedPercent[i];
         f.loadedJumpPercent[i] = f.jumpPercent[i];
     }
 
     // The editor only ever swaps, so it must start from a permutation; a damaged file that
     // puts two horses on one course would otherwise lose a horse for good on OK.
-    if (isCoursePermutation(s.Own_Course, s.Etc_Course)) {
-        f.umaNo[s.Own_Course] = kOwnHorse;
+    if (isCoursePermutation(s.player.Own_Course, s.player.Etc_Course)) {
+        f.umaNo[s.player.Own_Course] = kOwnHorse;
         for (int i = 1; i <= 3; ++i)
-            f.umaNo[s.Etc_Course[i]] = i;
+            f.umaNo[s.player.Etc_Course[i]] = i;
     } else {
         f.umaNo = {0, kOwnHorse, 1, 2, 3};
     }
@@ -91,37 +91,37 @@ void applySettingsForm(const SettingsForm& f, AppState& s, SoundSink& sound)
 {
     // 1-3: length, question kinds, options
     if (f.kyoriEntry >= 0 && f.kyoriEntry <= 3)
-        s.Set_Kyori = kyoriFromEntry(f.kyoriEntry);
+        s.player.Set_Kyori = kyoriFromEntry(f.kyoriEntry);
     for (int k = 1; k <= 12; ++k)
-        s.Set_Q_Syu[k] = toFlag(f.qSyu[k]);
-    s.Set_Speeddown = toFlag(f.speeddown);
-    s.Set_Tenkey = toFlag(f.tenkey);
+        s.player.Set_Q_Syu[k] = toFlag(f.qSyu[k]);
+    s.player.Set_Speeddown = toFlag(f.speeddown);
+    s.player.Set_Tenkey = toFlag(f.tenkey);
 
     // 4: the cheering loop follows the sound switch; an unchanged "on" leaves it playing.
     if (f.koukaOn) {
-        if (s.Set_KoukaOn == kOff) {
+        if (s.player.Set_KoukaOn == kOff) {
             sound.stop();
-            sound.playLoopNoInterrupt(s.AppPath + QStringLiteral("Kansei.wav"));
+            sound.playLoopNoInterrupt(s.session.AppPath + QStringLiteral("Kansei.wav"));
         }
-        s.Set_KoukaOn = kOn;
+        s.player.Set_KoukaOn = kOn;
     } else {
         sound.stop();
-        s.Set_KoukaOn = kOff;
+        s.player.Set_KoukaOn = kOff;
     }
 
     // 5: obstacle spacing
-    s.Set_Kankaku1 = f.kankaku1Metres == f.loadedKankaku1Metres ? f.storedKankaku1
-                                                                : pixelsFromMetres(f.kankaku1Metres, s.Kankaku_Base);
-    s.Set_Kankaku2 = f.kankaku2Metres == f.loadedKankaku2Metres ? f.storedKankaku2
-                                                                : pixelsFromMetres(f.kankaku2Metres, s.Kankaku_Base);
+    s.player.Set_Kankaku1 = f.kankaku1Metres == f.loadedKankaku1Metres ? f.storedKankaku1
+                                                                : pixelsFromMetres(f.kankaku1Metres, s.session.Kankaku_Base);
+    s.player.Set_Kankaku2 = f.kankaku2Metres == f.loadedKankaku2Metres ? f.storedKankaku2
+                                                                : pixelsFromMetres(f.kankaku2Metres, s.session.Kankaku_Base);
 
     // 6-7: horses
-    s.Own_NM = f.ownNM;
+    s.player.Own_NM = f.ownNM;
     for (int i = 1; i <= 3; ++i) {
-        s.Etc_NM[i] = f.etcNM[i];
-        s.Etc_Speed[i] = f.speedPercent[i] == f.loadedSpeedPercent[i] ? f.storedSpeed[i]
+        s.player.Etc_NM[i] = f.etcNM[i];
+        s.player.Etc_Speed[i] = f.speedPercent[i] == f.loadedSpeedPercent[i] ? f.storedSpeed[i]
                                                                        : speedFromPercent(f.speedPercent[i]);
-        s.Etc_Jump[i] = f.jumpPercent[i] == f.loadedJumpPercent[i] ? f.storedJump[i]
+        s.player.Etc_Jump[i] = f.jumpPercent[i] == f.loadedJumpPercent[i] ? f.storedJump[i]
                                                                     : jumpFromPercent(f.jumpPercent[i]);
     }
 
@@ -129,24 +129,24 @@ void applySettingsForm(const SettingsForm& f, AppState& s, SoundSink& sound)
     for (int c = 1; c <= 4; ++c) {
         const int n = f.umaNo[c];
         if (n == kOwnHorse)
-            s.Own_Course = static_cast<int16_t>(c);
+            s.player.Own_Course = static_cast<int16_t>(c);
         else if (n >= 1 && n <= 3)
-            s.Etc_Course[n] = static_cast<int16_t>(c);
+            s.player.Etc_Course[n] = static_cast<int16_t>(c);
     }
 
     // 10: the per-course tables of the next race
-    s.Horse_NM[s.Own_Course] = s.Own_NM;
+    s.params.Horse_NM[s.player.Own_Course] = s.player.Own_NM;
     for (int i = 1; i <= 3; ++i) {
-        const int c = s.Etc_Course[i];
-        s.Horse_NM[c] = s.Etc_NM[i];
-        s.Course_Speed[c] = s.Etc_Speed[i];
-        s.Course_Jump[c] = s.Etc_Jump[i];
+        const int c = s.player.Etc_Course[i];
+        s.params.Horse_NM[c] = s.player.Etc_NM[i];
+        s.params.Course_Speed[c] = s.player.Etc_Speed[i];
+        s.params.Course_Jump[c] = s.player.Etc_Jump[i];
     }
 
     // 11: the player's horse runs alone in these modes, on its new course
-    if (s.Play_Mode == QStringLiteral("WB") || s.Play_Mode == QStringLiteral("HB") || s.Play_Mode == QStringLiteral("HG")) {
-        s.Horse_First = s.Own_Course;
-        s.Horse_Last = s.Own_Course;
+    if (s.session.Play_Mode == QStringLiteral("WB") || s.session.Play_Mode == QStringLiteral("HB") || s.session.Play_Mode == QStringLiteral("HG")) {
+        s.params.Horse_First = s.player.Own_Course;
+        s.params.Horse_Last = s.player.Own_Course;
     }
 }
 

@@ -12,8 +12,8 @@ namespace {
 constexpr float kTopSpeed = 40.0f;
 constexpr float kDefaultJump = 0.8f;
 
-int32_t defaultKankaku1(const AppState& s) { return s.Kankaku_Base; }
-int32_t defaultKankaku2(const AppState& s) { return static_cast<int32_t>(roundHalfEven(s.Kankaku_Base / 2.0)); }
+int32_t defaultKankaku1(const AppState& s) { return s.session.Kankaku_Base; }
+int32_t defaultKankaku2(const AppState& s) { return static_cast<int32_t>(roundHalfEven(s.session.Kankaku_Base / 2.0)); }
 
 bool isKyori(int16_t kyori) { return kyori == 5 || kyori == 10 || kyori == 15 || kyori == 20; }
 
@@ -41,23 +41,23 @@ int64_t roundHalfEven(double v)
 
 void Dat_Default(AppState& s)
 {
-    s.Set_Kyori = 5;
-    s.Set_Q_Syu.fill(kOff);
-    s.Set_Q_Syu[1] = kOn;
-    s.Set_Speeddown = kOff;
-    s.Set_Tenkey = kOff;
-    s.Set_KoukaOn = kOn;
-    s.Set_Kankaku1 = defaultKankaku1(s);
-    s.Set_Kankaku2 = defaultKankaku2(s);
-    s.Own_Course = 1;
-    s.Own_NM = s.UserNM;
+    s.player.Set_Kyori = 5;
+    s.player.Set_Q_Syu.fill(kOff);
+    s.player.Set_Q_Syu[1] = kOn;
+    s.player.Set_Speeddown = kOff;
+    s.player.Set_Tenkey = kOff;
+    s.player.Set_KoukaOn = kOn;
+    s.player.Set_Kankaku1 = defaultKankaku1(s);
+    s.player.Set_Kankaku2 = defaultKankaku2(s);
+    s.player.Own_Course = 1;
+    s.player.Own_NM = s.session.UserNM;
     for (int i = 1; i <= 3; ++i) {
-        s.Etc_Course[i] = static_cast<int16_t>(i + 1);
-        s.Etc_NM[i] = QStringLiteral("うま") + QString::number(i);
-        s.Etc_Speed[i] = 0.0f;
-        s.Etc_Jump[i] = kDefaultJump;
+        s.player.Etc_Course[i] = static_cast<int16_t>(i + 1);
+        s.player.Etc_NM[i] = QStringLiteral("うま") + QString::number(i);
+        s.player.Etc_Speed[i] = 0.0f;
+        s.player.Etc_Jump[i] = kDefaultJump;
     }
-    s.Seiseki.fill(SeisekiRec{});
+    s.player.Seiseki.fill(SeisekiRec{});
 }
 
 bool isCoursePermutation(int16_t ownCourse, const std::array<int16_t, 4>& etcCourse)
@@ -73,30 +73,30 @@ bool isCoursePermutation(int16_t ownCourse, const std::array<int16_t, 4>& etcCou
 
 void sanitizeSettings(AppState& s)
 {
-    if (!isKyori(s.Set_Kyori))
-        s.Set_Kyori = 5;
+    if (!isKyori(s.player.Set_Kyori))
+        s.player.Set_Kyori = 5;
     for (int k = 1; k <= 12; ++k)
-        s.Set_Q_Syu[k] = asFlag(s.Set_Q_Syu[k]);
-    s.Set_Speeddown = asFlag(s.Set_Speeddown);
-    s.Set_Tenkey = asFlag(s.Set_Tenkey);
-    s.Set_KoukaOn = asFlag(s.Set_KoukaOn);
-    if (s.Set_Kankaku1 < 200 || s.Set_Kankaku1 > 800)
-        s.Set_Kankaku1 = defaultKankaku1(s);
-    if (s.Set_Kankaku2 < 0 || s.Set_Kankaku2 > 800)
-        s.Set_Kankaku2 = defaultKankaku2(s);
+        s.player.Set_Q_Syu[k] = asFlag(s.player.Set_Q_Syu[k]);
+    s.player.Set_Speeddown = asFlag(s.player.Set_Speeddown);
+    s.player.Set_Tenkey = asFlag(s.player.Set_Tenkey);
+    s.player.Set_KoukaOn = asFlag(s.player.Set_KoukaOn);
+    if (s.player.Set_Kankaku1 < 200 || s.player.Set_Kankaku1 > 800)
+        s.player.Set_Kankaku1 = defaultKankaku1(s);
+    if (s.player.Set_Kankaku2 < 0 || s.player.Set_Kankaku2 > 800)
+        s.player.Set_Kankaku2 = defaultKankaku2(s);
     // Lanes index the per-course arrays of the race: only a true permutation is usable, and
     // there is no telling which of the four numbers was the wrong one.
-    if (!isCoursePermutation(s.Own_Course, s.Etc_Course)) {
-        s.Own_Course = 1;
+    if (!isCoursePermutation(s.player.Own_Course, s.player.Etc_Course)) {
+        s.player.Own_Course = 1;
         for (int i = 1; i <= 3; ++i)
-            s.Etc_Course[i] = static_cast<int16_t>(i + 1);
+            s.player.Etc_Course[i] = static_cast<int16_t>(i + 1);
     }
     for (int i = 1; i <= 3; ++i) {
         // Written so that NaN fails every comparison and is replaced.
-        if (!(s.Etc_Speed[i] >= 0.0f && s.Etc_Speed[i] <= kTopSpeed))
-            s.Etc_Speed[i] = 0.0f;
-        if (!(s.Etc_Jump[i] >= 0.1f && s.Etc_Jump[i] <= 1.0f))
-            s.Etc_Jump[i] = kDefaultJump;
+        if (!(s.player.Etc_Speed[i] >= 0.0f && s.player.Etc_Speed[i] <= kTopSpeed))
+            s.player.Etc_Speed[i] = 0.0f;
+        if (!(s.player.Etc_Jump[i] >= 0.1f && s.player.Etc_Jump[i] <= 1.0f))
+            s.player.Etc_Jump[i] = kDefaultJump;
     }
 }
 

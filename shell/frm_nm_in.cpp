@@ -88,15 +88,15 @@ void frmNM_IN::registerName()
     const QString name = txtNM_IN->text();
 
     // A name is checked before any file is looked at: it becomes a file name as it stands.
-    const NameProblem problem = playerNameProblem(m_s.AppPath, name);
+    const NameProblem problem = playerNameProblem(m_s.session.AppPath, name);
     if (problem != NameProblem::None) {
         m_prompter.exclamation(this, nameProblemTitle(problem), nameProblemText(problem));
         txtNM_IN->setFocus();
         return;
     }
 
-    const QString dataFile = m_s.AppPath + name + QStringLiteral(".dat");
-    const QString reviewFile = m_s.AppPath + name + QStringLiteral(".wrg");
+    const QString dataFile = m_s.session.AppPath + name + QStringLiteral(".dat");
+    const QString reviewFile = m_s.session.AppPath + name + QStringLiteral(".wrg");
     const bool exists = QFile::exists(dataFile);
     if (exists
         && !m_prompter.askYesNo(this, QStringLiteral("まえのデータをけしますよ"),
@@ -108,8 +108,8 @@ void frmNM_IN::registerName()
     // The new player is prepared on a copy: should the file not be written, the program
     // keeps the player it had.
     AppState next = m_s;
-    next.UserFile = dataFile;
-    next.UserNM = name;
+    next.session.UserFile = dataFile;
+    next.session.UserNM = name;
     Dat_Default(next);
     if (!Dat_Write(next)) {
         m_prompter.exclamation(this, kDataErrorTitle, kDataWriteErrorText);

@@ -103,7 +103,7 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
 
 void frmTitle::startUp(const QString& currentDir)
 {
-    m_state.AppPath = makeAppPath(currentDir);
+    m_state.session.AppPath = makeAppPath(currentDir);
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->geometry();
@@ -111,7 +111,7 @@ void frmTitle::startUp(const QString& currentDir)
     }
     setWindowTitle(windowCaption(QStringLiteral("タイトル")));
     fillPlayerList();
-    m_state.Kankaku_Base = 400;
+    m_state.session.Kankaku_Base = 400;
     Timer1_Timer();
     m_list->setFocus();
 }
@@ -121,7 +121,7 @@ void frmTitle::startUp(const QString& currentDir)
 void frmTitle::fillPlayerList()
 {
     m_list->clear();
-    QDir dir(m_state.AppPath);
+    QDir dir(m_state.session.AppPath);
     const QStringList files = dir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Readable | QDir::Hidden,
                                             QDir::Name);
     for (const QString& f : files)
@@ -177,9 +177,9 @@ void frmTitle::launchMode(const QString& mode)
         return;
     }
     const QString name = m_list->currentItem()->text();
-    m_state.Play_Mode = mode;
-    m_state.UserFile = m_state.AppPath + name + QStringLiteral(".dat");
-    m_state.UserNM = name;
+    m_state.session.Play_Mode = mode;
+    m_state.session.UserFile = m_state.session.AppPath + name + QStringLiteral(".dat");
+    m_state.session.UserNM = name;
 
     // A file that cannot be read leaves everything in memory as it was and opens no race.
     if (!Dat_Read(m_state)) {
@@ -191,10 +191,10 @@ void frmTitle::launchMode(const QString& mode)
             m_services.prompter.exclamation(this, kDataErrorTitle, kReviewReadErrorText);
             // A list that is there but cannot be read would be saved over after the next race,
             // and the missed sums in it lost; only a list that could not be created is no loss.
-            if (QFileInfo::exists(m_state.Wrg_File))
+            if (QFileInfo::exists(m_state.review.Wrg_File))
                 return;
         }
-        if (mode == QStringLiteral("WB") && m_state.WrongCnt == 0) {
+        if (mode == QStringLiteral("WB") && m_state.review.WrongCnt == 0) {
             m_services.prompter.exclamation(this, kReviewEmptyTitle, kReviewEmptyText);
             return;
         }
@@ -229,7 +229,7 @@ void frmTitle::openRegistration()
 
 void frmTitle::openHelp()
 {
-    showHelp(this, m_state.AppPath, m_services.prompter);
+    showHelp(this, m_state.session.AppPath, m_services.prompter);
 }
 
 void frmTitle::openAbout()

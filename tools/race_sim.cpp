@@ -43,10 +43,10 @@ std::vector<QuesRec> madeUpReviewList(uint64_t seed, const std::vector<int>& kin
 {
     SeededRandom rnd(seed + 1);
     AppState s;
-    s.Ques.assign(1, QuesRec{});
+    s.questions.Ques.assign(1, QuesRec{});
     for (int i = 1; i <= 30; ++i)
         MakeQues(s, rnd, i, kinds[static_cast<size_t>(i) % kinds.size()]);
-    return {s.Ques.begin() + 1, s.Ques.end()};
+    return {s.questions.Ques.begin() + 1, s.questions.Ques.end()};
 }
 
 QJsonObject raceRecord(PreparedRace& p, int number, uint64_t seed, bool finished)
@@ -55,14 +55,14 @@ QJsonObject raceRecord(PreparedRace& p, int number, uint64_t seed, bool finished
     const RaceState& r = p.race();
     QJsonArray goalCourse;
     QJsonArray goalTime;
-    for (int i = 1; i < s.Goal_Next && i <= 4; ++i) {
-        goalCourse.append(s.Goal_Course[static_cast<size_t>(i)]);
-        goalTime.append(s.Goal_Time[static_cast<size_t>(i)]);
+    for (int i = 1; i < s.outcome.Goal_Next && i <= 4; ++i) {
+        goalCourse.append(s.outcome.Goal_Course[static_cast<size_t>(i)]);
+        goalTime.append(s.outcome.Goal_Time[static_cast<size_t>(i)]);
     }
     int used = 0;
     QJsonArray questions;
-    for (int i = 1; i <= s.QuesCnt; ++i) {
-        const QuesRec& q = s.Ques[static_cast<size_t>(i)];
+    for (int i = 1; i <= s.questions.QuesCnt; ++i) {
+        const QuesRec& q = s.questions.Ques[static_cast<size_t>(i)];
         if (r.Obstacle[static_cast<size_t>(i)].Frame != 0 && used == i - 1)
             used = i;
         questions.append(QJsonObject{{QStringLiteral("text"), q.QText},
@@ -72,15 +72,15 @@ QJsonObject raceRecord(PreparedRace& p, int number, uint64_t seed, bool finished
                                      {QStringLiteral("status"), q.Status}});
     }
     return QJsonObject{{QStringLiteral("race"), number},
-                       {QStringLiteral("mode"), s.Play_Mode},
+                       {QStringLiteral("mode"), s.session.Play_Mode},
                        {QStringLiteral("seed"), QString::number(seed)},
                        {QStringLiteral("finished"), finished},
                        {QStringLiteral("ticks"), static_cast<qint64>(p.ticks())},
                        {QStringLiteral("player_time"), r.D_Time},
                        {QStringLiteral("goal_course"), goalCourse},
                        {QStringLiteral("goal_time"), goalTime},
-                       {QStringLiteral("right"), s.Right_Su},
-                       {QStringLiteral("wrong"), s.Wrong_Su},
+                       {QStringLiteral("right"), s.outcome.Right_Su},
+                       {QStringLiteral("wrong"), s.outcome.Wrong_Su},
                        {QStringLiteral("obstacles_used"), used},
                        {QStringLiteral("questions"), questions}};
 }

@@ -28,36 +28,36 @@ struct Scene {
         r.Cell_Tree[2] = {32, 160, 68, 80};
         r.Cell_Cloud = {0, 240, 100, 38};
         r.Cell_Obstacle = {0, 278, 49, 100};
-        s.Play_Mode = QStringLiteral(" B");
-        s.Race_Kyori = 5;
-        s.Horse_First = 1;
-        s.Horse_Last = 4;
+        s.session.Play_Mode = QStringLiteral(" B");
+        s.params.Race_Kyori = 5;
+        s.params.Horse_First = 1;
+        s.params.Horse_Last = 4;
         for (int n = 1; n <= 4; ++n)
             r.Horse[static_cast<size_t>(n)] = {-1000, 218 + 20 * (n - 1), 32, 32, 1};
         for (int i = 1; i <= 3; ++i)
             r.Cloud[static_cast<size_t>(i)] = {-1000, 50 * (i - 1), 100, 38, 1};
         r.Tree[1] = {-1000, 163, 32, 77, 1};
         r.Tree[2] = {-1000, 160, 68, 80, 2};
-        r.Kyori_X.assign(static_cast<size_t>(s.Race_Kyori) + 1, -1000);
+        r.Kyori_X.assign(static_cast<size_t>(s.params.Race_Kyori) + 1, -1000);
         setObstacles({});
     }
 
     struct Ob { int x; const char* text; int frame = 1; };
     void setObstacles(std::initializer_list<Ob> obs)
     {
-        s.QuesCnt = static_cast<int32_t>(obs.size());
-        s.Ques.assign(obs.size() + 1, QuesRec{});
+        s.questions.QuesCnt = static_cast<int32_t>(obs.size());
+        s.questions.Ques.assign(obs.size() + 1, QuesRec{});
         r.Obstacle.assign(obs.size() + 1, CharaRec{});
         size_t k = 1;
         for (const Ob& o : obs) {
-            s.Ques[k].QText = QString::fromUtf8(o.text);
+            s.questions.Ques[k].QText = QString::fromUtf8(o.text);
             r.Obstacle[k] = {o.x, 300, 49, 20, static_cast<int16_t>(o.frame)};
             ++k;
         }
     }
     void setKyori(int kyori)
     {
-        s.Race_Kyori = static_cast<int16_t>(kyori);
+        s.params.Race_Kyori = static_cast<int16_t>(kyori);
         r.Kyori_X.assign(static_cast<size_t>(kyori) + 1, -1000);
     }
 };
@@ -163,7 +163,7 @@ TEST(RaceScene, ObstacleTextOnlyInStudyModes)
     const Case cases[] = {{" B", true}, {"WB", true}, {"HB", true}, {" G", false}, {"HG", false}};
     for (const Case& c : cases) {
         Scene sc;
-        sc.s.Play_Mode = QString::fromLatin1(c.mode);
+        sc.s.session.Play_Mode = QString::fromLatin1(c.mode);
         sc.setObstacles({{150, "12+34"}, {300, "5-3", 0}});
         RaceScene scene;
         const QImage f = scene.Draw_Race(sc.s, sc.r);
@@ -244,15 +244,15 @@ TEST(RaceScene, HorseDrawnThroughItsMask)
     }
 }
 
-// Only the horses Horse_First..Horse_Last are drawn.
+// Only the horses Horse_First..params.Horse_Last are drawn.
 TEST(RaceScene, OnlyTheHorsesInTheRaceAreDrawn)
 {
     const QImage empty = emptyFrame();
     Scene sc;
     for (int n = 1; n <= 4; ++n)
         sc.r.Horse[static_cast<size_t>(n)].X = 400;
-    sc.s.Horse_First = 3;
-    sc.s.Horse_Last = 3;
+    sc.s.params.Horse_First = 3;
+    sc.s.params.Horse_Last = 3;
     RaceScene scene;
     const QImage f = scene.Draw_Race(sc.s, sc.r);
     for (int n = 1; n <= 4; ++n) {
@@ -333,7 +333,7 @@ TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
 {
     for (const char* mode : {" B", " G"}) {
         Scene sc;
-        sc.s.Play_Mode = QString::fromLatin1(mode);
+        sc.s.session.Play_Mode = QString::fromLatin1(mode);
         sc.setKyori(5);
         for (int k = 0; k <= 5; ++k)
             sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
@@ -378,10 +378,10 @@ TEST(RaceScene, CountsBeyondTheArraysAreIgnored)
 {
     Scene sc;
     sc.setObstacles({{100, "1+1"}});
-    sc.s.QuesCnt = 50;
-    sc.s.Race_Kyori = 20;  // only six posts exist
-    sc.s.Horse_First = 0;
-    sc.s.Horse_Last = 9;
+    sc.s.questions.QuesCnt = 50;
+    sc.s.params.Race_Kyori = 20;  // only six posts exist
+    sc.s.params.Horse_First = 0;
+    sc.s.params.Horse_Last = 9;
     sc.r.Tree[1].Frame = 7;
     sc.r.Tree[1].X = 10;
     RaceScene scene;

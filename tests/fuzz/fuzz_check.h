@@ -36,14 +36,14 @@ inline QString asWrittenBack(const QString& text)
 inline bool samePlayerFields(const AppState& a, const AppState& b, bool namesAsWrittenBack)
 {
     auto name = [namesAsWrittenBack](const QString& t) { return namesAsWrittenBack ? asWrittenBack(t) : t; };
-    if (a.Set_Kyori != b.Set_Kyori || a.Set_Q_Syu != b.Set_Q_Syu || a.Set_Speeddown != b.Set_Speeddown
-        || a.Set_Tenkey != b.Set_Tenkey || a.Set_KoukaOn != b.Set_KoukaOn || a.Set_Kankaku1 != b.Set_Kankaku1
-        || a.Set_Kankaku2 != b.Set_Kankaku2 || a.Own_Course != b.Own_Course || name(a.Own_NM) != b.Own_NM
-        || a.Etc_Course != b.Etc_Course || a.Etc_Speed != b.Etc_Speed || a.Etc_Jump != b.Etc_Jump
-        || a.Seiseki != b.Seiseki)
+    if (a.player.Set_Kyori != b.player.Set_Kyori || a.player.Set_Q_Syu != b.player.Set_Q_Syu || a.player.Set_Speeddown != b.player.Set_Speeddown
+        || a.player.Set_Tenkey != b.player.Set_Tenkey || a.player.Set_KoukaOn != b.player.Set_KoukaOn || a.player.Set_Kankaku1 != b.player.Set_Kankaku1
+        || a.player.Set_Kankaku2 != b.player.Set_Kankaku2 || a.player.Own_Course != b.player.Own_Course || name(a.player.Own_NM) != b.player.Own_NM
+        || a.player.Etc_Course != b.player.Etc_Course || a.player.Etc_Speed != b.player.Etc_Speed || a.player.Etc_Jump != b.player.Etc_Jump
+        || a.player.Seiseki != b.player.Seiseki)
         return false;
     for (int i = 1; i <= 3; ++i) {
-        if (name(a.Etc_NM[static_cast<size_t>(i)]) != b.Etc_NM[static_cast<size_t>(i)])
+        if (name(a.player.Etc_NM[static_cast<size_t>(i)]) != b.player.Etc_NM[static_cast<size_t>(i)])
             return false;
     }
     return true;

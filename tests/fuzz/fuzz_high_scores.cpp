@@ -37,7 +37,7 @@ QTemporaryDir& scratchDir()
 void checkTable(const AppState& s)
 {
     for (int i = 1; i <= 10; ++i) {
-        const HighRec& h = s.High[static_cast<size_t>(i)];
+        const HighRec& h = s.high.High[static_cast<size_t>(i)];
         check(h.High_Time >= 0, "a negative time in the table");
         check(h.High_YMD.isValid(), "an invalid date in the table");
     }
@@ -47,8 +47,8 @@ void checkTable(const AppState& s)
 void exercise(const QString& path, const QString& mode)
 {
     AppState s;
-    s.Play_Mode = mode;
-    s.Own_NM = QStringLiteral("<b>ひろし</b>, @x");
+    s.session.Play_Mode = mode;
+    s.player.Own_NM = QStringLiteral("<b>ひろし</b>, @x");
     {
         QSettings store(path, QSettings::IniFormat);
         High_Read(s, store);
@@ -62,11 +62,11 @@ void exercise(const QString& path, const QString& mode)
             return;
     }
     AppState back;
-    back.Play_Mode = mode;
+    back.session.Play_Mode = mode;
     QSettings again(path, QSettings::IniFormat);
     High_Read(back, again);
     for (int i = 1; i <= 10; ++i)
-        check(back.High[static_cast<size_t>(i)] == s.High[static_cast<size_t>(i)], "a saved slot read back different");
+        check(back.high.High[static_cast<size_t>(i)] == s.high.High[static_cast<size_t>(i)], "a saved slot read back different");
 }
 
 }  // namespace

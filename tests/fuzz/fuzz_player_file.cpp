@@ -22,14 +22,14 @@ namespace {
 AppState sentinel()
 {
     AppState s;
-    s.Set_Kyori = 7;
-    s.Set_Q_Syu.fill(3);
-    s.Set_Kankaku1 = -5;
-    s.Own_Course = 9;
-    s.Own_NM = QStringLiteral("sentinel");
-    s.Etc_NM.fill(QStringLiteral("sentinel"));
-    s.Etc_Speed.fill(-1.0f);
-    s.Seiseki[3].Kaisu = -77;
+    s.player.Set_Kyori = 7;
+    s.player.Set_Q_Syu.fill(3);
+    s.player.Set_Kankaku1 = -5;
+    s.player.Own_Course = 9;
+    s.player.Own_NM = QStringLiteral("sentinel");
+    s.player.Etc_NM.fill(QStringLiteral("sentinel"));
+    s.player.Etc_Speed.fill(-1.0f);
+    s.player.Seiseki[3].Kaisu = -77;
     return s;
 }
 
@@ -54,17 +54,17 @@ bool flag(int16_t v) { return v == kOn || v == kOff; }
 
 void checkUsable(const AppState& s)
 {
-    check(s.Set_Kyori == 5 || s.Set_Kyori == 10 || s.Set_Kyori == 15 || s.Set_Kyori == 20, "course length");
+    check(s.player.Set_Kyori == 5 || s.player.Set_Kyori == 10 || s.player.Set_Kyori == 15 || s.player.Set_Kyori == 20, "course length");
     for (int k = 1; k <= 12; ++k)
-        check(flag(s.Set_Q_Syu[static_cast<size_t>(k)]), "question kind flag");
-    check(flag(s.Set_Speeddown) && flag(s.Set_Tenkey) && flag(s.Set_KoukaOn), "option flags");
-    check(s.Set_Kankaku1 >= 200 && s.Set_Kankaku1 <= 800, "minimum spacing");
-    check(s.Set_Kankaku2 >= 0 && s.Set_Kankaku2 <= 800, "extra spacing");
-    check(isCoursePermutation(s.Own_Course, s.Etc_Course), "lanes");
+        check(flag(s.player.Set_Q_Syu[static_cast<size_t>(k)]), "question kind flag");
+    check(flag(s.player.Set_Speeddown) && flag(s.player.Set_Tenkey) && flag(s.player.Set_KoukaOn), "option flags");
+    check(s.player.Set_Kankaku1 >= 200 && s.player.Set_Kankaku1 <= 800, "minimum spacing");
+    check(s.player.Set_Kankaku2 >= 0 && s.player.Set_Kankaku2 <= 800, "extra spacing");
+    check(isCoursePermutation(s.player.Own_Course, s.player.Etc_Course), "lanes");
     for (int i = 1; i <= 3; ++i) {
         const auto at = static_cast<size_t>(i);
-        check(std::isfinite(s.Etc_Speed[at]) && s.Etc_Speed[at] >= 0.0f && s.Etc_Speed[at] <= 40.0f, "speed");
-        check(std::isfinite(s.Etc_Jump[at]) && s.Etc_Jump[at] >= 0.1f && s.Etc_Jump[at] <= 1.0f, "jump chance");
+        check(std::isfinite(s.player.Etc_Speed[at]) && s.player.Etc_Speed[at] >= 0.0f && s.player.Etc_Speed[at] <= 40.0f, "speed");
+        check(std::isfinite(s.player.Etc_Jump[at]) && s.player.Etc_Jump[at] >= 0.1f && s.player.Etc_Jump[at] <= 1.0f, "jump chance");
     }
 }
 

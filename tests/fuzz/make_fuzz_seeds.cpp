@@ -54,7 +54,7 @@ QByteArray reviewBytes(const std::vector<QuesRec>& list)
 AppState newPlayer(const QString& name)
 {
     AppState s;
-    s.UserNM = name;
+    s.session.UserNM = name;
     Dat_Default(s);
     return s;
 }
@@ -67,22 +67,22 @@ bool playerSeeds()
 
     // A player who has changed everything the settings window offers and run races.
     AppState s = newPlayer(QStringLiteral("はなこ"));
-    s.Set_Kyori = 20;
-    s.Set_Q_Syu.fill(kOn);
-    s.Set_Q_Syu[0] = kOff;
-    s.Set_Speeddown = kOn;
-    s.Set_Tenkey = kOn;
-    s.Set_KoukaOn = kOff;
-    s.Set_Kankaku1 = 800;
-    s.Set_Kankaku2 = 0;
-    s.Own_Course = 3;
-    s.Own_NM = QStringLiteral("ﾊﾔﾃ号");
-    s.Etc_Course = {0, 1, 4, 2};
-    s.Etc_NM = {QString(), QStringLiteral("ABC"), QString(), QStringLiteral("漢字のうま")};
-    s.Etc_Speed = {0.0f, 40.0f, 22.0f, 0.0f};
-    s.Etc_Jump = {0.0f, 0.1f, 1.0f, 0.55f};
+    s.player.Set_Kyori = 20;
+    s.player.Set_Q_Syu.fill(kOn);
+    s.player.Set_Q_Syu[0] = kOff;
+    s.player.Set_Speeddown = kOn;
+    s.player.Set_Tenkey = kOn;
+    s.player.Set_KoukaOn = kOff;
+    s.player.Set_Kankaku1 = 800;
+    s.player.Set_Kankaku2 = 0;
+    s.player.Own_Course = 3;
+    s.player.Own_NM = QStringLiteral("ﾊﾔﾃ号");
+    s.player.Etc_Course = {0, 1, 4, 2};
+    s.player.Etc_NM = {QString(), QStringLiteral("ABC"), QString(), QStringLiteral("漢字のうま")};
+    s.player.Etc_Speed = {0.0f, 40.0f, 22.0f, 0.0f};
+    s.player.Etc_Jump = {0.0f, 0.1f, 1.0f, 0.55f};
     for (int r = 1; r <= 8; ++r) {
-        SeisekiRec& row = s.Seiseki[static_cast<size_t>(r)];
+        SeisekiRec& row = s.player.Seiseki[static_cast<size_t>(r)];
         row.Kaisu = r * 3;
         row.Heikin_Time = 6000 + r * 100;
         row.Best_Time = 5000 + r;
@@ -93,7 +93,7 @@ bool playerSeeds()
 
     // Names with no characters at all: the shortest file the writer makes.
     AppState empty = newPlayer(QString());
-    empty.Etc_NM.fill(QString());
+    empty.player.Etc_NM.fill(QString());
     ok = ok && save(t, QStringLiteral("empty_names.dat"), playerBytes(empty));
     return ok;
 }
@@ -132,15 +132,15 @@ bool highScoreSeeds()
     {
         QSettings store(path, QSettings::IniFormat);
         AppState s;
-        s.Play_Mode = QStringLiteral("HB");
+        s.session.Play_Mode = QStringLiteral("HB");
         High_Read(s, store);
-        s.Own_NM = QStringLiteral("ひろし");
+        s.player.Own_NM = QStringLiteral("ひろし");
         High_Check(s, store, 8345, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-        s.Own_NM = QStringLiteral("taro");
+        s.player.Own_NM = QStringLiteral("taro");
         High_Check(s, store, 9001, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
-        s.Play_Mode = QStringLiteral("HG");
+        s.session.Play_Mode = QStringLiteral("HG");
         High_Read(s, store);
-        s.Own_NM = QStringLiteral("ﾊﾔﾃ, 号");
+        s.player.Own_NM = QStringLiteral("ﾊﾔﾃ, 号");
         High_Check(s, store, 12345, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
     }
     QFile file(path);

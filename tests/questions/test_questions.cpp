@@ -205,36 +205,36 @@ TEST(QuestionKinds, DrawsFollowTheWrittenOrder)
 TEST(MakeQues, DrawsAgainOnlyForTheSameTextAsTheNeighbour)
 {
     AppState s;
-    s.Ques.assign(5, QuesRec{});
+    s.questions.Ques.assign(5, QuesRec{});
     const double twoPlusOne[] = {1.5 / 3, 1.5 / 8};  // 2+1
     const double threePlusZero[] = {0.5 / 3, 2.5 / 9};  // 3+0
     test::ScriptedRandom rnd;
     auto push = [&](const double* d) { rnd.push(d[0]); rnd.push(d[1]); };
 
-    s.Ques[0].QText = QStringLiteral("2+1");  // element 0 holds no question and is never compared
+    s.questions.Ques[0].QText = QStringLiteral("2+1");  // element 0 holds no question and is never compared
     push(twoPlusOne);
     MakeQues(s, rnd, 1, 1);
-    EXPECT_EQ(s.Ques[1].QText, QStringLiteral("2+1"));
+    EXPECT_EQ(s.questions.Ques[1].QText, QStringLiteral("2+1"));
 
     push(twoPlusOne);  // equal to question 1: drawn again
     push(threePlusZero);
     MakeQues(s, rnd, 2, 1);
-    EXPECT_EQ(s.Ques[2].QText, QStringLiteral("3+0"));
+    EXPECT_EQ(s.questions.Ques[2].QText, QStringLiteral("3+0"));
     EXPECT_EQ(rnd.remaining(), 0u);
 
     push(twoPlusOne);  // equal to question 1, but only question 2 is compared
     MakeQues(s, rnd, 3, 1);
-    EXPECT_EQ(s.Ques[3].QText, QStringLiteral("2+1"));
-    EXPECT_EQ(s.Ques[3].Status, 0);
+    EXPECT_EQ(s.questions.Ques[3].QText, QStringLiteral("2+1"));
+    EXPECT_EQ(s.questions.Ques[3].Status, 0);
     EXPECT_EQ(rnd.remaining(), 0u);
 }
 
 TEST(PickQSyu, CountsTheEnabledKindsInOrder)
 {
     AppState s;
-    s.QSyuOn.fill(kOff);
+    s.params.QSyuOn.fill(kOff);
     for (int k : {2, 5, 11})
-        s.QSyuOn[static_cast<size_t>(k)] = kOn;
+        s.params.QSyuOn[static_cast<size_t>(k)] = kOn;
     ASSERT_EQ(enabledKindCount(s), 3);
     struct Case { double draw; int kind; };
     for (const Case& c : {Case{0.0, 2}, Case{0.34, 5}, Case{0.66, 5}, Case{0.67, 11}, Case{0.999, 11}}) {
@@ -247,7 +247,7 @@ TEST(PickQSyu, CountsTheEnabledKindsInOrder)
 TEST(PickQSyu, NoKindEnabledGivesKindOne)
 {
     AppState s;
-    s.QSyuOn.fill(kOff);
+    s.params.QSyuOn.fill(kOff);
     test::ScriptedRandom rnd{0.7};
     EXPECT_EQ(PickQSyu(s, rnd, enabledKindCount(s)), 1);
     EXPECT_EQ(rnd.draws(), 1);
@@ -284,14 +284,14 @@ TEST(HighKindList, HoldsEveryKindTwice)
 TEST(CopyWrongQues, CopiesTheStoredQuestionUnchangedAndUnanswered)
 {
     AppState s;
-    s.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 9}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}};
-    s.WrongCnt = 2;
-    s.Ques.assign(3, QuesRec{});
+    s.review.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 9}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}};
+    s.review.WrongCnt = 2;
+    s.questions.Ques.assign(3, QuesRec{});
     CopyWrongQues(s, 1);
     CopyWrongQues(s, 2);
     // Equal neighbours stay: the review asks each stored question.
     for (int i : {1, 2})
-        EXPECT_EQ(s.Ques[static_cast<size_t>(i)], (QuesRec{7, 2, 9, QStringLiteral("7+2"), 0}));
+        EXPECT_EQ(s.questions.Ques[static_cast<size_t>(i)], (QuesRec{7, 2, 9, QStringLiteral("7+2"), 0}));
 }
 
 // Obstacle 1 a spacing before the start line, each next one a spacing further, rounded to

@@ -24,17 +24,17 @@ protected:
 
     RaceFixture()
     {
-        s.AppPath = QStringLiteral("/game/");
-        s.Set_KoukaOn = kOff;
+        s.session.AppPath = QStringLiteral("/game/");
+        s.player.Set_KoukaOn = kOff;
     }
 
-    size_t own() const { return static_cast<size_t>(s.Own_Course); }
+    size_t own() const { return static_cast<size_t>(s.player.Own_Course); }
     static int32_t ground(int n) { return 218 + 20 * (n - 1); }
 
     // Opens the race window in `mode`, presses "スタート" and counts down to the start signal.
     void openAndStart(const QString& mode)
     {
-        s.Play_Mode = mode;
+        s.session.Play_Mode = mode;
         engine.openWindow();
         engine.startPressed();
         for (int i = 0; i < 4; ++i) {
@@ -48,13 +48,13 @@ protected:
     // answer `ans` and text "Q<i>".
     void course(std::initializer_list<int32_t> xs, int16_t ans = 7)
     {
-        s.QuesCnt = static_cast<int32_t>(xs.size());
-        s.Ques.assign(xs.size() + 1, QuesRec{});
+        s.questions.QuesCnt = static_cast<int32_t>(xs.size());
+        s.questions.Ques.assign(xs.size() + 1, QuesRec{});
         r.Obstacle.assign(xs.size() + 1, CharaRec{});
         size_t i = 1;
         for (int32_t x : xs) {
             r.Obstacle[i] = CharaRec{x, 300, 49, 20, 1};
-            s.Ques[i] = QuesRec{ans, 0, ans, QStringLiteral("Q") + QString::number(i), 0};
+            s.questions.Ques[i] = QuesRec{ans, 0, ans, QStringLiteral("Q") + QString::number(i), 0};
             ++i;
         }
     }

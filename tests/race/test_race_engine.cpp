@@ -35,35 +35,35 @@ TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
         test::ScriptedRandom rr;
         test::FakeClock cl;
         test::RecordingSound so;
-        st.Play_Mode = c.mode;
-        st.Set_Kyori = 10;
-        st.Set_Speeddown = kOff;
-        st.Set_Kankaku1 = 500;
-        st.Set_Kankaku2 = 100;
-        st.Own_Course = 3;
-        st.Etc_Course = {0, 1, 2, 4};
-        st.Set_Q_Syu.fill(kOff);
-        st.Set_Q_Syu[11] = kOn;
-        st.WrongQues = {QuesRec{}, QuesRec{1, 1, 2, QStringLiteral("1+1"), 0}, QuesRec{2, 1, 3, QStringLiteral("2+1"), 0},
+        st.session.Play_Mode = c.mode;
+        st.player.Set_Kyori = 10;
+        st.player.Set_Speeddown = kOff;
+        st.player.Set_Kankaku1 = 500;
+        st.player.Set_Kankaku2 = 100;
+        st.player.Own_Course = 3;
+        st.player.Etc_Course = {0, 1, 2, 4};
+        st.player.Set_Q_Syu.fill(kOff);
+        st.player.Set_Q_Syu[11] = kOn;
+        st.review.WrongQues = {QuesRec{}, QuesRec{1, 1, 2, QStringLiteral("1+1"), 0}, QuesRec{2, 1, 3, QStringLiteral("2+1"), 0},
                         QuesRec{2, 1, 3, QStringLiteral("2+1"), 0}};
-        st.WrongCnt = 3;
+        st.review.WrongCnt = 3;
         RaceEngine e(st, rr, cl, so);
         e.openWindow();
-        EXPECT_EQ(st.Race_Kyori, c.kyori);
-        EXPECT_EQ(st.Race_Speeddown, c.speeddown);
-        EXPECT_EQ(st.Race_Kankaku1, c.k1);
-        EXPECT_EQ(st.Race_Kankaku2, c.k2);
-        EXPECT_EQ(st.Horse_First, c.first);
-        EXPECT_EQ(st.Horse_Last, c.last);
-        EXPECT_EQ(st.QuesCnt, c.quesCnt);
+        EXPECT_EQ(st.params.Race_Kyori, c.kyori);
+        EXPECT_EQ(st.params.Race_Speeddown, c.speeddown);
+        EXPECT_EQ(st.params.Race_Kankaku1, c.k1);
+        EXPECT_EQ(st.params.Race_Kankaku2, c.k2);
+        EXPECT_EQ(st.params.Horse_First, c.first);
+        EXPECT_EQ(st.params.Horse_Last, c.last);
+        EXPECT_EQ(st.questions.QuesCnt, c.quesCnt);
         EXPECT_EQ(e.race().Kyori_Len, 800.0f * c.kyori);
-        EXPECT_EQ(st.QSyuOn[11], c.mode == kStudy ? kOn : kOff);
+        EXPECT_EQ(st.params.QSyuOn[11], c.mode == kStudy ? kOn : kOff);
         // Questions by mode: none in the game modes, the stored ones in order in review.
-        const QString q1 = st.Ques[1].QText;
+        const QString q1 = st.questions.Ques[1].QText;
         if (isGameMode(c.mode)) {
             EXPECT_TRUE(q1.isEmpty());
         } else if (c.mode == kReview) {
-            EXPECT_EQ(QStringList({st.Ques[1].QText, st.Ques[2].QText, st.Ques[3].QText}),
+            EXPECT_EQ(QStringList({st.questions.Ques[1].QText, st.questions.Ques[2].QText, st.questions.Ques[3].QText}),
                       QStringList({"1+1", "2+1", "2+1"}));
         } else if (c.mode == kStudy) {
             EXPECT_TRUE(q1.contains(QChar(0x00D7)));
@@ -77,10 +77,10 @@ TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
 
 TEST_F(RaceFixture, SetUpPlacesHorsesSceneryPostsAndObstacles)
 {
-    s.Play_Mode = kGame;
-    s.Set_Kyori = 5;
-    s.Own_Course = 1;
-    s.Etc_Speed = {0, 12.5f, 0, 0};
+    s.session.Play_Mode = kGame;
+    s.player.Set_Kyori = 5;
+    s.player.Own_Course = 1;
+    s.player.Etc_Speed = {0, 12.5f, 0, 0};
     engine.openWindow();
     for (int n = 1; n <= 4; ++n) {
         EXPECT_EQ(r.Horse[static_cast<size_t>(n)], (CharaRec{400, ground(n), 32, 32, 1}));
@@ -95,7 +95,7 @@ TEST_F(RaceFixture, SetUpPlacesHorsesSceneryPostsAndObstacles)
     EXPECT_EQ(r.Kyori_X, (std::vector<int32_t>{375, -425, -1225, -2025, -2825, -3625}));
     EXPECT_EQ(r.D_Time, QStringLiteral("00:00:00"));
     bool parked = false;
-    for (int k = 1; k <= s.QuesCnt; ++k) {
+    for (int k = 1; k <= s.questions.QuesCnt; ++k) {
         const CharaRec& o = r.Obstacle[static_cast<size_t>(k)];
         EXPECT_EQ(o.Y, 300);
         EXPECT_EQ(o.W, 49);
@@ -117,13 +117,13 @@ TEST_F(RaceFixture, SetUpPlacesHorsesSceneryPostsAndObstacles)
 // one after them, are out of use.
 TEST_F(RaceFixture, ShortCourseParksTheTailOfTheObstacles)
 {
-    s.Play_Mode = kGame;
-    s.Set_Kyori = 5;
-    s.Set_Kankaku1 = 800;
-    s.Set_Kankaku2 = 800;
+    s.session.Play_Mode = kGame;
+    s.player.Set_Kyori = 5;
+    s.player.Set_Kankaku1 = 800;
+    s.player.Set_Kankaku2 = 800;
     rnd.setFallback(0.99);
     engine.openWindow();
-    ASSERT_EQ(s.QuesCnt, 6);
+    ASSERT_EQ(s.questions.QuesCnt, 6);
     const int32_t xs[] = {-1216, -2808, 589, 589, 589, 589};  // -1216.5 rounds to even
     for (int k = 1; k <= 6; ++k) {
         EXPECT_EQ(r.Obstacle[static_cast<size_t>(k)].X, xs[k - 1]) << k;
@@ -139,44 +139,44 @@ TEST_F(RaceFixture, AfterSettingsKeepsTheFixedParametersOfTheMode)
     for (const Case& c : {Case{kHighStudy, 12, kOn, 350}, Case{kHighGame, 20, kOn, 300}, Case{kGame, 15, kOn, 600},
                           Case{kStudy, 15, kOff, 600}}) {
         SCOPED_TRACE(c.mode.toStdString());
-        s.Play_Mode = c.mode;
-        s.Set_Kyori = 5;
+        s.session.Play_Mode = c.mode;
+        s.player.Set_Kyori = 5;
         engine.openWindow();
-        s.Set_Kyori = 15;
-        s.Set_Speeddown = kOff;
-        s.Set_Kankaku1 = 600;
-        s.Set_Q_Syu.fill(kOff);
-        s.Set_Q_Syu[4] = kOn;
-        s.Own_Course = 2;
-        s.Etc_Course = {0, 1, 3, 4};
+        s.player.Set_Kyori = 15;
+        s.player.Set_Speeddown = kOff;
+        s.player.Set_Kankaku1 = 600;
+        s.player.Set_Q_Syu.fill(kOff);
+        s.player.Set_Q_Syu[4] = kOn;
+        s.player.Own_Course = 2;
+        s.player.Etc_Course = {0, 1, 3, 4};
         engine.afterSettings();
-        EXPECT_EQ(s.Race_Kyori, c.kyori);
-        EXPECT_EQ(s.Race_Speeddown, c.speeddown);
-        EXPECT_EQ(s.Race_Kankaku1, c.k1);
+        EXPECT_EQ(s.params.Race_Kyori, c.kyori);
+        EXPECT_EQ(s.params.Race_Speeddown, c.speeddown);
+        EXPECT_EQ(s.params.Race_Kankaku1, c.k1);
         EXPECT_EQ(static_cast<int>(r.Kyori_X.size()), c.kyori + 1);
-        EXPECT_EQ(s.Horse_First, isPlainMode(c.mode) ? 1 : 2);
+        EXPECT_EQ(s.params.Horse_First, isPlainMode(c.mode) ? 1 : 2);
         EXPECT_EQ(r.Horse_Speed[2], 0.0f);  // the player's new course starts standing
         if (c.mode == kStudy) {
-            EXPECT_TRUE(s.Ques[1].QText.contains(u'+') && s.Ques[1].Num1 >= 10);
+            EXPECT_TRUE(s.questions.Ques[1].QText.contains(u'+') && s.questions.Ques[1].Num1 >= 10);
         }
-        s.Own_Course = 1;
-        s.Etc_Course = {0, 2, 3, 4};
+        s.player.Own_Course = 1;
+        s.player.Etc_Course = {0, 2, 3, 4};
     }
 }
 
 // Nothing enabled in the settings: the course is still set up, with kind-1 questions.
 TEST_F(RaceFixture, StudyRaceWithNoKindEnabledAsksKindOne)
 {
-    s.Set_Q_Syu.fill(kOff);
+    s.player.Set_Q_Syu.fill(kOff);
     openAndStart(kStudy);
-    ASSERT_EQ(s.QuesCnt, 11);
-    for (int k = 1; k <= s.QuesCnt; ++k) {
-        const QuesRec& q = s.Ques[static_cast<size_t>(k)];
+    ASSERT_EQ(s.questions.QuesCnt, 11);
+    for (int k = 1; k <= s.questions.QuesCnt; ++k) {
+        const QuesRec& q = s.questions.Ques[static_cast<size_t>(k)];
         EXPECT_TRUE(q.QText.contains(u'+')) << q.QText.toStdString();
         EXPECT_LE(q.Num2, 2);
         EXPECT_GE(q.Num1, q.Num2);
         if (k > 1) {
-            EXPECT_NE(q.QText, s.Ques[static_cast<size_t>(k) - 1].QText);
+            EXPECT_NE(q.QText, s.questions.Ques[static_cast<size_t>(k) - 1].QText);
         }
     }
 }
@@ -186,14 +186,14 @@ TEST_F(RaceFixture, StudyRaceWithNoKindEnabledAsksKindOne)
 TEST_F(RaceFixture, ReviewListLongerThanSixteenBits)
 {
     const int count = 40000;
-    s.WrongQues.assign(1, QuesRec{});
+    s.review.WrongQues.assign(1, QuesRec{});
     for (int i = 1; i <= count; ++i)
-        s.WrongQues.push_back(QuesRec{static_cast<int16_t>(i % 9 + 1), 0, static_cast<int16_t>(i % 9 + 1),
+        s.review.WrongQues.push_back(QuesRec{static_cast<int16_t>(i % 9 + 1), 0, static_cast<int16_t>(i % 9 + 1),
                                       QString::number(i % 9 + 1) + QStringLiteral("+0"), 0});
-    s.WrongCnt = count;
+    s.review.WrongCnt = count;
     openAndStart(kReview);
-    ASSERT_EQ(s.QuesCnt, count);
-    EXPECT_EQ(s.Ques[count].QText, s.WrongQues[count].QText);
+    ASSERT_EQ(s.questions.QuesCnt, count);
+    EXPECT_EQ(s.questions.Ques[count].QText, s.review.WrongQues[count].QText);
     int used = 0;
     while (r.Obstacle[static_cast<size_t>(used) + 1].Frame != 0)
         ++used;
@@ -221,19 +221,19 @@ TEST_F(RaceFixture, HitObstacleNeedsAnEdgeStrictlyInsideTheSlantedSpan)
         {2, 426, 0}, {2, 425, 1},  // course 2 begins 6 px further right
     };
     for (const Case& c : cases) {
-        s.Own_Course = static_cast<int16_t>(c.course);
+        s.player.Own_Course = static_cast<int16_t>(c.course);
         course({c.x});
         EXPECT_EQ(engine.Hit_Obstacle(c.course), c.hit) << c.course << " " << c.x;
     }
     course({384, 390});
-    s.Own_Course = 1;
+    s.player.Own_Course = 1;
     EXPECT_EQ(engine.Hit_Obstacle(1), 1);  // the lowest index wins
 }
 
 TEST_F(RaceFixture, NextObstacleIsTheNearestNotPassedAndThePlayerSeesOnlyThePicture)
 {
     openAndStart(kStudy);
-    s.Own_Course = 1;
+    s.player.Own_Course = 1;
     struct Case { std::vector<int32_t> xs; int course; int next; };
     const Case cases[] = {
         {{300, 100}, 1, 1},
@@ -246,8 +246,8 @@ TEST_F(RaceFixture, NextObstacleIsTheNearestNotPassedAndThePlayerSeesOnlyThePict
     };
     for (const Case& c : cases) {
         course({});
-        s.QuesCnt = static_cast<int32_t>(c.xs.size());
-        s.Ques.assign(c.xs.size() + 1, QuesRec{});
+        s.questions.QuesCnt = static_cast<int32_t>(c.xs.size());
+        s.questions.Ques.assign(c.xs.size() + 1, QuesRec{});
         r.Obstacle.assign(c.xs.size() + 1, CharaRec{});
         for (size_t i = 0; i < c.xs.size(); ++i)
             r.Obstacle[i + 1] = CharaRec{c.xs[i], 300, 49, 20, 1};
@@ -282,13 +282,13 @@ TEST_F(RaceFixture, RightAnswerJumpsInRangeLandsOnTheObstacleAndStepsDown)
             EXPECT_EQ(r.D_INKEY, QStringLiteral("7"));  // but not its display
         }
         if (t < 16) {
-            EXPECT_EQ(s.Right_Su, 0) << "tick " << t;
+            EXPECT_EQ(s.outcome.Right_Su, 0) << "tick " << t;
         }
     }
     EXPECT_EQ(r.Ques_No, 0);
-    EXPECT_EQ(s.Right_Su, 1);
-    EXPECT_EQ(s.Wrong_Su, 0);
-    EXPECT_EQ(s.Ques[1].Status, 9);
+    EXPECT_EQ(s.outcome.Right_Su, 1);
+    EXPECT_EQ(s.outcome.Wrong_Su, 0);
+    EXPECT_EQ(s.questions.Ques[1].Status, 9);
     EXPECT_EQ(r.D_Right_Su, QStringLiteral("1"));
     EXPECT_TRUE(r.D_Ques.isEmpty());
     EXPECT_EQ(r.Horse_Speed[1], 8.0f);  // no speed drop in this race
@@ -307,8 +307,8 @@ TEST_F(RaceFixture, FullSpeedJumpClearsTheObstacleAndTheSpeedDropApplies)
     EXPECT_EQ(r.Horse[1].Y, ground(1));
     EXPECT_EQ(r.Jump_Step[1], 0);
     EXPECT_EQ(r.Horse_Speed[1], 30.0f);
-    EXPECT_EQ(s.Right_Su, 1);
-    EXPECT_EQ(s.Wrong_Su, 0);
+    EXPECT_EQ(s.outcome.Right_Su, 1);
+    EXPECT_EQ(s.outcome.Wrong_Su, 0);
 }
 
 // A wrong answer runs into the obstacle: one wrong count however often, the horse set back
@@ -322,12 +322,12 @@ TEST_F(RaceFixture, WrongAnswerCrashesOnceAndTheObstacleIsNotCountedCleared)
     keys("5");
     for (int t = 2; t <= 6; ++t)
         tick();
-    EXPECT_EQ(s.Wrong_Su, 0);
+    EXPECT_EQ(s.outcome.Wrong_Su, 0);
     tick();  // tick 7: the front edge enters the span
     const CharaRec& o = r.Obstacle[1];
-    EXPECT_EQ(s.Wrong_Su, 1);
+    EXPECT_EQ(s.outcome.Wrong_Su, 1);
     EXPECT_EQ(r.D_Wrong_Su, QStringLiteral("1"));
-    EXPECT_EQ(s.Ques[1].Status, 1);
+    EXPECT_EQ(s.questions.Ques[1].Status, 1);
     EXPECT_EQ(r.Horse_Speed[1], 0.0f);
     EXPECT_EQ(r.Horse[1].Frame, 4);
     EXPECT_EQ(r.Horse[1].X, 400);
@@ -345,7 +345,7 @@ TEST_F(RaceFixture, WrongAnswerCrashesOnceAndTheObstacleIsNotCountedCleared)
     tick();  // runs into it again
     EXPECT_EQ(r.Horse_Speed[1], 0.0f);
     EXPECT_EQ(r.Horse[1].Frame, 4);
-    EXPECT_EQ(s.Wrong_Su, 1);
+    EXPECT_EQ(s.outcome.Wrong_Su, 1);
 
     keys("7");  // a full entry starts the standing horse, and it is the right one
     EXPECT_EQ(r.Horse_Speed[1], 4.0f);
@@ -353,9 +353,9 @@ TEST_F(RaceFixture, WrongAnswerCrashesOnceAndTheObstacleIsNotCountedCleared)
         tick();
     EXPECT_EQ(r.Ques_No, 0);
     EXPECT_EQ(r.Horse[1].Y, ground(1));
-    EXPECT_EQ(s.Wrong_Su, 1);
-    EXPECT_EQ(s.Right_Su, 0);
-    EXPECT_EQ(s.Ques[1].Status, 1);
+    EXPECT_EQ(s.outcome.Wrong_Su, 1);
+    EXPECT_EQ(s.outcome.Right_Su, 0);
+    EXPECT_EQ(s.questions.Ques[1].Status, 1);
 }
 
 // Passing one obstacle with the next already in view: the first tick books the old one and
@@ -373,13 +373,13 @@ TEST_F(RaceFixture, TargetChangesOverTwoTicks)
     EXPECT_EQ(r.Ques_No, 0);
     EXPECT_TRUE(r.D_Ques.isEmpty());
     EXPECT_TRUE(r.In_Key.isEmpty());
-    EXPECT_EQ(s.Right_Su, 1);
-    EXPECT_EQ(s.Ques[1].Status, 9);
+    EXPECT_EQ(s.outcome.Right_Su, 1);
+    EXPECT_EQ(s.questions.Ques[1].Status, 9);
     tick();
     EXPECT_EQ(r.Ques_No, 2);
     EXPECT_EQ(r.D_Ques, QStringLiteral("Q2"));
     EXPECT_EQ(r.Horse_Crash[1], kOff);
-    EXPECT_EQ(s.Right_Su, 1);
+    EXPECT_EQ(s.outcome.Right_Su, 1);
 }
 
 // The right answer jumps when the gap to the obstacle is under one and a half ticks of running.
@@ -453,7 +453,7 @@ TEST_F(RaceFixture, ComputerHorseSpeedRules)
         {20, 30, 400, false, 28},
     };
     for (const Case& c : cases) {
-        s.Course_Speed[2] = c.target;
+        s.params.Course_Speed[2] = c.target;
         r.Horse_Speed[2] = c.speed;
         r.Horse[2].X = c.x;
         r.Horse_Run[1] = c.playerHome ? kOff : kOn;
@@ -466,8 +466,8 @@ TEST_F(RaceFixture, ComputerHorseSpeedRules)
 // runs again and (never jumping here) runs into it again.
 TEST_F(RaceFixture, ComputerHorseCrashesAndPauses)
 {
-    s.Etc_Speed = {0, 8, 0, 0};
-    s.Etc_Jump = {0, 0, 1, 1};
+    s.player.Etc_Speed = {0, 8, 0, 0};
+    s.player.Etc_Jump = {0, 0, 1, 1};
     openAndStart(kStudy);
     rnd.setFallback(0.0);
     course({345});  // course 2 span 351..394
@@ -476,7 +476,7 @@ TEST_F(RaceFixture, ComputerHorseCrashesAndPauses)
     EXPECT_EQ(r.Horse_Speed[2], 0.0f);
     EXPECT_EQ(r.Horse[2].Frame, 4);
     EXPECT_EQ(r.Horse[2].X, 345 + 49 - 6);
-    EXPECT_EQ(s.Wrong_Su, 0);  // not the player's
+    EXPECT_EQ(s.outcome.Wrong_Su, 0);  // not the player's
     tick();
     EXPECT_EQ(r.Horse_Crash[2], kOff);
     EXPECT_EQ(r.Horse_Speed[2], 0.0f);
@@ -494,23 +494,23 @@ TEST_F(RaceFixture, ComputerHorseCrashesAndPauses)
 // by 1 a tick, and the race is over only when the last one has stopped.
 TEST_F(RaceFixture, FinishingPlacesTimesTiesAndTheEndOfTheRace)
 {
-    s.Own_Course = 2;
-    s.Etc_Course = {0, 1, 3, 4};
-    s.Etc_Speed = {0, 8, 40, 8};
+    s.player.Own_Course = 2;
+    s.player.Etc_Course = {0, 1, 3, 4};
+    s.player.Etc_Speed = {0, 8, 40, 8};
     openAndStart(kGame);
     rnd.setFallback(0.0);
     course({});
     r.Horse_Speed[2] = 8;
     r.Kyori_X.back() = 420;  // the goal line 25 px to its right
     EXPECT_EQ(tick(), RaceEngine::TickResult::Running);  // course 3 at 40 is home
-    EXPECT_EQ(s.Goal_Course[1], 3);
-    EXPECT_EQ(s.Goal_Time[1], QStringLiteral("00:00:03"));
+    EXPECT_EQ(s.outcome.Goal_Course[1], 3);
+    EXPECT_EQ(s.outcome.Goal_Time[1], QStringLiteral("00:00:03"));
     EXPECT_EQ(r.Horse_Speed[3], 39.0f);
     EXPECT_EQ(tick(), RaceEngine::TickResult::Running);  // the other three in the same tick
-    EXPECT_EQ(std::vector<int16_t>(s.Goal_Course.begin() + 1, s.Goal_Course.end()), (std::vector<int16_t>{3, 1, 2, 4}));
+    EXPECT_EQ(std::vector<int16_t>(s.outcome.Goal_Course.begin() + 1, s.outcome.Goal_Course.end()), (std::vector<int16_t>{3, 1, 2, 4}));
     for (size_t i = 2; i <= 4; ++i)
-        EXPECT_EQ(s.Goal_Time[i], QStringLiteral("00:00:06"));
-    EXPECT_EQ(s.Goal_Next, 5);
+        EXPECT_EQ(s.outcome.Goal_Time[i], QStringLiteral("00:00:06"));
+    EXPECT_EQ(s.outcome.Goal_Next, 5);
     EXPECT_EQ(r.Horse_Run[2], kOff);
     keys("L");  // keys do nothing once home
     EXPECT_EQ(r.Horse_Speed[2], 7.0f);
@@ -525,7 +525,7 @@ TEST_F(RaceFixture, FinishingPlacesTimesTiesAndTheEndOfTheRace)
     engine.finishRace();
     EXPECT_FALSE(r.Timer1_Enabled);
     EXPECT_TRUE(r.Timer2_Enabled);
-    EXPECT_EQ(s.Goal_Next, 1);
+    EXPECT_EQ(s.outcome.Goal_Next, 1);
     EXPECT_EQ(r.Horse_Run[2], kOn);
     EXPECT_EQ(r.D_Time, QStringLiteral("00:00:00"));
 }
@@ -534,7 +534,7 @@ TEST_F(RaceFixture, FinishingPlacesTimesTiesAndTheEndOfTheRace)
 
 TEST_F(RaceFixture, CountdownRunsThreeBeatsThenStartsTheRace)
 {
-    s.Play_Mode = kHighGame;
+    s.session.Play_Mode = kHighGame;
     engine.openWindow();
     engine.countdownStep();  // idle while Ready
     EXPECT_EQ(r.Count_Down, 0);
@@ -658,14 +658,14 @@ TEST_F(RaceFixture, KeyInEntryRules)
 
 TEST_F(RaceFixture, OpeningAndCountdownSounds)
 {
-    s.Set_KoukaOn = kOn;
+    s.player.Set_KoukaOn = kOn;
     openAndStart(kHighGame);
     EXPECT_EQ(sound.log, QStringList({"stop", "loop:Kansei.wav", "once:Start1.wav", "once:Start1.wav",
                                       "once:Start1.wav", "once:Start2.wav"}));
     AppState quiet;
     test::RecordingSound none;
-    quiet.Play_Mode = kHighGame;
-    quiet.Set_KoukaOn = kOff;
+    quiet.session.Play_Mode = kHighGame;
+    quiet.player.Set_KoukaOn = kOff;
     RaceEngine e(quiet, rnd, clock, none);
     e.openWindow();
     e.startPressed();
@@ -677,7 +677,7 @@ TEST_F(RaceFixture, OpeningAndCountdownSounds)
 
 TEST_F(RaceFixture, SoundsOfOneJump)
 {
-    s.Set_KoukaOn = kOn;
+    s.player.Set_KoukaOn = kOn;
     openAndStart(kReview);
     sound.log.clear();
     course({300});
@@ -694,7 +694,7 @@ TEST_F(RaceFixture, SoundsOfOneJump)
 // the running sound would be.
 TEST_F(RaceFixture, SoundsOfOneCrash)
 {
-    s.Set_KoukaOn = kOn;
+    s.player.Set_KoukaOn = kOn;
     openAndStart(kReview);
     sound.log.clear();
     course({300});
@@ -711,7 +711,7 @@ TEST_F(RaceFixture, SoundsOfOneCrash)
 
 TEST_F(RaceFixture, StandingStillStopsTheRunningSoundOnceTheCourseHasMoved)
 {
-    s.Set_KoukaOn = kOn;
+    s.player.Set_KoukaOn = kOn;
     openAndStart(kReview);
     sound.log.clear();
     course({});

@@ -33,7 +33,7 @@ std::vector<QuesRec> reviewList(int count)
 int obstaclesInUse(const PreparedRace& p)
 {
     int used = 0;
-    while (used < p.state().QuesCnt && p.race().Obstacle[static_cast<size_t>(used) + 1].Frame != 0)
+    while (used < p.state().questions.QuesCnt && p.race().Obstacle[static_cast<size_t>(used) + 1].Frame != 0)
         ++used;
     return used;
 }
@@ -78,12 +78,12 @@ TEST(RaceSimulation, TwoHundredRacesPerModeAllEnd)
             for (int n = 0; n < 100; ++n) {
                 ASSERT_TRUE(race.run(20000)) << "race " << n << " did not end";
                 const AppState& s = race.state();
-                EXPECT_EQ(s.Goal_Next - 1, s.Horse_Last - s.Horse_First + 1);
-                EXPECT_EQ(s.Right_Su + s.Wrong_Su, obstaclesInUse(race));
+                EXPECT_EQ(s.outcome.Goal_Next - 1, s.params.Horse_Last - s.params.Horse_First + 1);
+                EXPECT_EQ(s.outcome.Right_Su + s.outcome.Wrong_Su, obstaclesInUse(race));
                 if (setup.accuracy == 1.0) {
-                    ASSERT_EQ(s.Wrong_Su, 0) << "race " << n;
+                    ASSERT_EQ(s.outcome.Wrong_Su, 0) << "race " << n;
                 }
-                wrongTotal += s.Wrong_Su;
+                wrongTotal += s.outcome.Wrong_Su;
                 race.finish();
             }
             if (setup.accuracy < 1.0) {
@@ -106,9 +106,9 @@ TEST(RaceSimulation, SameSeedSameRaces)
         for (int n = 0; n < 3; ++n) {
             race.run(20000);
             const AppState& s = race.state();
-            trace << QString::number(race.ticks()) << race.race().D_Time << s.Goal_Time[4];
-            for (int i = 1; i <= s.QuesCnt; ++i)
-                trace << s.Ques[static_cast<size_t>(i)].QText + QString::number(s.Ques[static_cast<size_t>(i)].Status);
+            trace << QString::number(race.ticks()) << race.race().D_Time << s.outcome.Goal_Time[4];
+            for (int i = 1; i <= s.questions.QuesCnt; ++i)
+                trace << s.questions.Ques[static_cast<size_t>(i)].QText + QString::number(s.questions.Ques[static_cast<size_t>(i)].Status);
             race.finish();
         }
         return trace;

@@ -63,20 +63,20 @@ struct RaceWindowFixture : ::testing::Test {
 
     void SetUp() override
     {
-        state.AppPath = dir.path() + u'/';
-        state.UserNM = QStringLiteral("taro");
-        state.UserFile = state.AppPath + QStringLiteral("taro.dat");
+        state.session.AppPath = dir.path() + u'/';
+        state.session.UserNM = QStringLiteral("taro");
+        state.session.UserFile = state.session.AppPath + QStringLiteral("taro.dat");
         Dat_Default(state);
         ASSERT_TRUE(Dat_Write(state));
     }
     std::unique_ptr<frmMain> open(const QString& mode)
     {
-        state.Play_Mode = mode;
+        state.session.Play_Mode = mode;
         if (mode == QStringLiteral(" B") || mode == QStringLiteral("WB"))
             Wrg_Read(state);
-        if (mode == QStringLiteral("WB") && state.WrongCnt == 0) {
-            state.WrongQues.push_back(QuesRec{7, 2, 9, QStringLiteral("7+2"), 0});
-            state.WrongCnt = 1;
+        if (mode == QStringLiteral("WB") && state.review.WrongCnt == 0) {
+            state.review.WrongQues.push_back(QuesRec{7, 2, 9, QStringLiteral("7+2"), 0});
+            state.review.WrongCnt = 1;
         }
         auto w = std::make_unique<frmMain>(services, &title);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -89,7 +89,7 @@ struct RaceWindowFixture : ::testing::Test {
         QKeyEvent e(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(w.cmdEnd(), &e);
     }
-    float ownSpeed(frmMain& w) { return w.engine().race().Horse_Speed[static_cast<size_t>(state.Own_Course)]; }
+    float ownSpeed(frmMain& w) { return w.engine().race().Horse_Speed[static_cast<size_t>(state.player.Own_Course)]; }
     void countDown(frmMain& w)
     {
         w.cmdStart_Click();
@@ -145,7 +145,7 @@ TEST_F(RaceWindowFixture, KeypadFollowsTheSettingAndSilencesTheKeyboard)
         EXPECT_EQ(w->engine().race().Horse_Jump[1], kOn);
         w->close();
     }
-    state.Set_Tenkey = kOn;
+    state.player.Set_Tenkey = kOn;
     auto w = open(QStringLiteral(" G"));
     EXPECT_TRUE(w->picCommand()->isVisible());
     press(*w, Qt::Key_Left);
@@ -200,11 +200,11 @@ TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
     }
     ASSERT_EQ(w->endOfRaceCount(), 1);
     EXPECT_EQ(closer.captions, QStringList{QStringLiteral("ピコリン！---【レースけっか】")});
-    EXPECT_EQ(state.Seiseki[5].Kaisu, 1);
+    EXPECT_EQ(state.player.Seiseki[5].Kaisu, 1);
     AppState reread = state;
-    reread.Seiseki[5] = SeisekiRec{};
+    reread.player.Seiseki[5] = SeisekiRec{};
     ASSERT_TRUE(Dat_Read(reread));
-    EXPECT_EQ(reread.Seiseki[5].Kaisu, 1);
+    EXPECT_EQ(reread.player.Seiseki[5].Kaisu, 1);
 
     EXPECT_FALSE(w->timer1()->isActive());
     EXPECT_TRUE(w->timer2()->isActive());

@@ -49,7 +49,7 @@ std::vector<QuesRec> reviewList()
 size_t footprint(const AppState& s, const RaceState& r)
 {
     return r.Obstacle.capacity() * sizeof(CharaRec) + r.Kyori_X.capacity() * sizeof(int32_t)
-        + (s.Ques.capacity() + s.WrongQues.capacity()) * sizeof(QuesRec);
+        + (s.questions.Ques.capacity() + s.review.WrongQues.capacity()) * sizeof(QuesRec);
 }
 
 bool underAddressSanitizer()
@@ -95,23 +95,23 @@ TEST(RaceSoak, AThousandRacesInEveryModeAndLengthEndAndLeaveNothingBehind)
         const size_t m = static_cast<size_t>(n) % kModes.size();
         PreparedRace& p = *windows[m].race;
         AppState& s = p.state();
-        s.Set_Kyori = kLengths[static_cast<size_t>(n / static_cast<int>(kModes.size())) % kLengths.size()];
+        s.player.Set_Kyori = kLengths[static_cast<size_t>(n / static_cast<int>(kModes.size())) % kLengths.size()];
         const int turn = n / 20;
-        s.Own_Course = static_cast<int16_t>(1 + turn % 4);
+        s.player.Own_Course = static_cast<int16_t>(1 + turn % 4);
         for (int i = 1; i <= 3; ++i) {
-            s.Etc_Course[static_cast<size_t>(i)] = static_cast<int16_t>(1 + (turn + i) % 4);
-            s.Etc_Speed[static_cast<size_t>(i)] = static_cast<float>((turn * 7 + i * 13) % 41);
-            s.Etc_Jump[static_cast<size_t>(i)] = 0.1f + 0.3f * static_cast<float>(i);
+            s.player.Etc_Course[static_cast<size_t>(i)] = static_cast<int16_t>(1 + (turn + i) % 4);
+            s.player.Etc_Speed[static_cast<size_t>(i)] = static_cast<float>((turn * 7 + i * 13) % 41);
+            s.player.Etc_Jump[static_cast<size_t>(i)] = 0.1f + 0.3f * static_cast<float>(i);
         }
-        s.Set_Speeddown = toFlag(turn % 2 == 1);
+        s.player.Set_Speeddown = toFlag(turn % 2 == 1);
         p.engine().afterSettings();
 
-        ASSERT_TRUE(p.run(kMaxTicks)) << "race " << n << " in mode '" << s.Play_Mode.toStdString()
+        ASSERT_TRUE(p.run(kMaxTicks)) << "race " << n << " in mode '" << s.session.Play_Mode.toStdString()
                                       << "' did not end";
-        const int horses = s.Horse_Last - s.Horse_First + 1;
-        ASSERT_EQ(s.Goal_Next, horses + 1) << "race " << n;
+        const int horses = s.params.Horse_Last - s.params.Horse_First + 1;
+        ASSERT_EQ(s.outcome.Goal_Next, horses + 1) << "race " << n;
         for (int g = 2; g <= horses; ++g)
-            ASSERT_LE(s.Goal_Time[static_cast<size_t>(g - 1)], s.Goal_Time[static_cast<size_t>(g)]) << "race " << n;
+            ASSERT_LE(s.outcome.Goal_Time[static_cast<size_t>(g - 1)], s.outcome.Goal_Time[static_cast<size_t>(g)]) << "race " << n;
         p.finish();
 
         if (n + 1 == kFirstCheckpoint || n + 1 == kRaces) {

@@ -78,23 +78,23 @@ struct Folder {
         QDir().mkpath(play);
         QDir().mkpath(root.filePath(QStringLiteral("config")));
         storePath = root.filePath(QStringLiteral("config/x.ini"));
-        s.AppPath = play + u'/';
-        s.UserNM = QStringLiteral("taro");
-        s.UserFile = s.AppPath + QStringLiteral("taro.dat");
-        s.Play_Mode = QStringLiteral(" B");
+        s.session.AppPath = play + u'/';
+        s.session.UserNM = QStringLiteral("taro");
+        s.session.UserFile = s.session.AppPath + QStringLiteral("taro.dat");
+        s.session.Play_Mode = QStringLiteral(" B");
         Dat_Default(s);
-        s.Seiseki[2].Kaisu = 4;
-        s.Seiseki[2].Best_Time = 4567;
+        s.player.Seiseki[2].Kaisu = 4;
+        s.player.Seiseki[2].Best_Time = 4567;
         EXPECT_TRUE(Dat_Write(s));
         EXPECT_TRUE(Wrg_Read(s));
-        s.Ques = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}, QuesRec{5, 3, 2, QStringLiteral("5-3"), 1}};
-        s.QuesCnt = 2;
+        s.questions.Ques = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}, QuesRec{5, 3, 2, QStringLiteral("5-3"), 1}};
+        s.questions.QuesCnt = 2;
         EXPECT_TRUE(Wrg_Update(s));
         QSettings store(storePath, QSettings::IniFormat);
-        s.Play_Mode = QStringLiteral("HB");
+        s.session.Play_Mode = QStringLiteral("HB");
         High_Read(s, store);
         High_Check(s, store, 6000, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-        s.Play_Mode = QStringLiteral(" B");
+        s.session.Play_Mode = QStringLiteral(" B");
     }
     QString path(const char* name) const { return play + u'/' + QString::fromUtf8(name); }
     // Permissions let the ordinary user through the temporary folder down to "play/".
@@ -118,11 +118,11 @@ bool readOnlyFoldersHold(const QString& readOnlyFolder)
 // A player whose settings differ from taro's saved ones in every part of the file.
 void changeEverything(AppState& s)
 {
-    s.Set_Kyori = 20;
-    s.Own_NM = QStringLiteral("はやて");
-    s.Seiseki[2].Kaisu = 5;
-    s.WrongQues.push_back(QuesRec{1, 1, 2, QStringLiteral("1+1"), 0});
-    s.WrongCnt += 1;
+    s.player.Set_Kyori = 20;
+    s.player.Own_NM = QStringLiteral("はやて");
+    s.player.Seiseki[2].Kaisu = 5;
+    s.review.WrongQues.push_back(QuesRec{1, 1, 2, QStringLiteral("1+1"), 0});
+    s.review.WrongCnt += 1;
 }
 
 struct Save {
@@ -136,7 +136,7 @@ const Save kSaves[] = {
     {"review list after a race", [](AppState& s) { return Wrg_Update(s); }},
     {"new review file of a new player",
      [](AppState& s) {
-         s.UserNM = QStringLiteral("jiro");
+         s.session.UserNM = QStringLiteral("jiro");
          return Wrg_Read(s);
      }},
 };
@@ -161,7 +161,7 @@ TEST(DiskFaults, ReadOnlyWorkingFolderRefusesEverySaveAndKeepsTheFiles)
             AppState s = f.s;
             ASSERT_TRUE(Dat_Read(s));
             ASSERT_TRUE(Wrg_Read(s));
-            EXPECT_EQ(s.WrongCnt, 2);
+            EXPECT_EQ(s.review.WrongCnt, 2);
             changeEverything(s);
             EXPECT_FALSE(save.run(s));
         }
@@ -186,11 +186,11 @@ TEST(DiskFaults, ReadOnlyStoreFolderKeepsTheStoredTable)
         test::OrdinaryUserPermissions asUser;
         QSettings store(f.storePath, QSettings::IniFormat);
         AppState s = f.s;
-        s.Play_Mode = QStringLiteral("HB");
+        s.session.Play_Mode = QStringLiteral("HB");
         High_Read(s, store);
-        EXPECT_EQ(s.High[1].High_Time, 6000);
+        EXPECT_EQ(s.high.High[1].High_Time, 6000);
         EXPECT_TRUE(High_Check(s, store, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0))));
-        EXPECT_EQ(s.High[2].High_Time, 6000);
+        EXPECT_EQ(s.high.High[2].High_Time, 6000);
         EXPECT_NE(store.status(), QSettings::NoError);
     }
     QFile::setPermissions(f.root.path(), kOwnerOnly);
@@ -227,20 +227,20 @@ TEST(DiskFaults, DataOrReviewFileGoneOrAFolderIsRefused)
         const Listing before = listing(f.root.path());
 
         AppState s = f.s;
-        s.Set_Kyori = 15;  // what the game had in memory from the player before
-        s.Own_NM = QStringLiteral("まえの うま");
+        s.player.Set_Kyori = 15;  // what the game had in memory from the player before
+        s.player.Own_NM = QStringLiteral("まえの うま");
         EXPECT_EQ(Dat_Read(s), c.dataReads);
         if (!c.dataReads) {
-            EXPECT_EQ(s.Set_Kyori, 15);
-            EXPECT_EQ(s.Own_NM, QStringLiteral("まえの うま"));
+            EXPECT_EQ(s.player.Set_Kyori, 15);
+            EXPECT_EQ(s.player.Own_NM, QStringLiteral("まえの うま"));
             EXPECT_EQ(describe(listing(f.root.path())), describe(before));
             if (!c.folderInItsPlace)
                 continue;
             EXPECT_FALSE(Dat_Write(s));
         } else {
             EXPECT_FALSE(Wrg_Read(s));
-            EXPECT_EQ(s.WrongCnt, 0);
-            EXPECT_EQ(s.WrongQues.size(), 1u);
+            EXPECT_EQ(s.review.WrongCnt, 0);
+            EXPECT_EQ(s.review.WrongQues.size(), 1u);
             EXPECT_FALSE(Wrg_Write(s));
         }
         EXPECT_EQ(describe(listing(f.root.path())), describe(before));
@@ -299,7 +299,7 @@ TEST(DiskFaults, SavesCutShortByAFullDiskKeepTheOldFiles)
         {"high-score store",
          [](Folder& f, AppState& s) {
              QSettings store(f.storePath, QSettings::IniFormat);
-             s.Play_Mode = QStringLiteral("HB");
+             s.session.Play_Mode = QStringLiteral("HB");
              High_Read(s, store);
              High_Check(s, store, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
              store.sync();
@@ -313,10 +313,10 @@ TEST(DiskFaults, SavesCutShortByAFullDiskKeepTheOldFiles)
         AppState s = f.s;
         ASSERT_TRUE(Wrg_Read(s));
         changeEverything(s);
-        s.Own_NM = QString(300, u'あ');  // far longer than the room left
+        s.player.Own_NM = QString(300, u'あ');  // far longer than the room left
         for (int i = 0; i < 40; ++i)
-            s.WrongQues.push_back(QuesRec{1, 2, 3, QStringLiteral("1+2"), 0});
-        s.WrongCnt += 40;
+            s.review.WrongQues.push_back(QuesRec{1, 2, 3, QStringLiteral("1+2"), 0});
+        s.review.WrongCnt += 40;
         {
             test::FileSizeLimit disk(64);
             EXPECT_FALSE(save(f, s));
@@ -363,11 +363,11 @@ TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
         SCOPED_TRACE(mode);
         QSettings store(path, QSettings::IniFormat);
         AppState s;
-        s.Play_Mode = QString::fromLatin1(mode);
-        s.Own_NM = QStringLiteral("はやて");
+        s.session.Play_Mode = QString::fromLatin1(mode);
+        s.player.Own_NM = QStringLiteral("はやて");
         High_Read(s, store);
         for (int i = 1; i <= 10; ++i)
-            EXPECT_EQ(s.High[static_cast<size_t>(i)], HighRec{}) << "slot " << i;
+            EXPECT_EQ(s.high.High[static_cast<size_t>(i)], HighRec{}) << "slot " << i;
 
         const QDateTime now(QDate(2024, 6, 1), QTime(9, 0));
         EXPECT_TRUE(High_Check(s, store, 7000, now));
@@ -378,11 +378,11 @@ TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
     EXPECT_EQ(back.value(QStringLiteral("Other/keep")).toString(), QStringLiteral("as it was"));
     for (const char* mode : {"HB", "HG"}) {
         AppState s;
-        s.Play_Mode = QString::fromLatin1(mode);
+        s.session.Play_Mode = QString::fromLatin1(mode);
         High_Read(s, back);
-        EXPECT_EQ(s.High[1].High_NM, QStringLiteral("はやて"));
-        EXPECT_EQ(s.High[1].High_Time, 7000);
+        EXPECT_EQ(s.high.High[1].High_NM, QStringLiteral("はやて"));
+        EXPECT_EQ(s.high.High[1].High_Time, 7000);
         for (int i = 2; i <= 10; ++i)
-            EXPECT_EQ(s.High[static_cast<size_t>(i)], HighRec{}) << mode << " slot " << i;
+            EXPECT_EQ(s.high.High[static_cast<size_t>(i)], HighRec{}) << mode << " slot " << i;
     }
 }

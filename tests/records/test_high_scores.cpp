@@ -21,8 +21,8 @@ struct Store {
     explicit Store(const char* mode)
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("x.ini")), QSettings::IniFormat);
-        s.Play_Mode = QString::fromLatin1(mode);
-        s.Own_NM = QStringLiteral("はやて");
+        s.session.Play_Mode = QString::fromLatin1(mode);
+        s.player.Own_NM = QStringLiteral("はやて");
     }
     QString text(const QString& key) const { return settings->value(QStringLiteral("Setting/") + key).toString(); }
     void put(const QString& key, const QString& value) { settings->setValue(QStringLiteral("Setting/") + key, value); }
@@ -39,7 +39,7 @@ struct Store {
     {
         QStringList n;
         for (int i = 1; i <= 10; ++i)
-            n << s.High[i].High_NM;
+            n << s.high.High[i].High_NM;
         return n;
     }
 };
@@ -53,11 +53,11 @@ TEST(HighScores, FirstRaceFillsSlotOneAndWritesThirtyKeys)
     Store st("HB");
     High_Read(st.s, *st.settings);
     for (int i = 1; i <= 10; ++i)
-        EXPECT_EQ(st.s.High[i], HighRec{}) << i;
+        EXPECT_EQ(st.s.high.High[i], HighRec{}) << i;
 
     EXPECT_TRUE(High_Check(st.s, *st.settings, 8345, kNow));
-    EXPECT_EQ(st.s.High[1].High_NM, QStringLiteral("はやて"));
-    EXPECT_EQ(st.s.High[1].High_Time, 8345);
+    EXPECT_EQ(st.s.high.High[1].High_NM, QStringLiteral("はやて"));
+    EXPECT_EQ(st.s.high.High[1].High_Time, 8345);
 
     st.settings->beginGroup(QStringLiteral("Setting"));
     EXPECT_EQ(st.settings->childKeys().size(), 30);
@@ -74,9 +74,9 @@ TEST(HighScores, FirstRaceFillsSlotOneAndWritesThirtyKeys)
 
     // What was saved reads back as the same table.
     AppState again;
-    again.Play_Mode = QStringLiteral("HB");
+    again.session.Play_Mode = QStringLiteral("HB");
     High_Read(again, *st.settings);
-    EXPECT_EQ(again.High, st.s.High);
+    EXPECT_EQ(again.high.High, st.s.high.High);
 }
 
 // The entry rule on a full table (times 100, 200, ... 1000): an equal time goes above the
@@ -95,19 +95,19 @@ TEST(HighScores, EntryRuleShiftsTheSlowerEntriesDown)
         Store st("HB");
         st.fill(1, 100, 100);
         High_Read(st.s, *st.settings);
-        const auto before = st.s.High;
+        const auto before = st.s.high.High;
         EXPECT_EQ(High_Check(st.s, *st.settings, c.t, kNow), c.entered) << c.t;
         EXPECT_EQ(st.names().join(u' '), QString::fromUtf8(c.names)) << c.t;
         if (c.entered) {
             const int slot = static_cast<int>(st.names().indexOf(QStringLiteral("はやて"))) + 1;
-            EXPECT_EQ(st.s.High[slot].High_Time, c.t);
+            EXPECT_EQ(st.s.high.High[slot].High_Time, c.t);
             for (int j = slot + 1; j <= 10; ++j)
-                EXPECT_EQ(st.s.High[j], before[j - 1]) << c.t << " slot " << j;
+                EXPECT_EQ(st.s.high.High[j], before[j - 1]) << c.t << " slot " << j;
         } else {
-            EXPECT_EQ(st.s.High, before);
+            EXPECT_EQ(st.s.high.High, before);
         }
         for (int k = 1; k <= 10; ++k)
-            EXPECT_EQ(st.text(QStringLiteral("High_Time%1").arg(k)), QString::number(st.s.High[k].High_Time));
+            EXPECT_EQ(st.text(QStringLiteral("High_Time%1").arg(k)), QString::number(st.s.high.High[k].High_Time));
     }
 }
 
@@ -130,8 +130,8 @@ TEST(HighScores, GameTableUsesKeysElevenToTwenty)
     st.fill(11, 5000, 10);
     st.put(QStringLiteral("High_NM11"), QStringLiteral("げーむ"));
     High_Read(st.s, *st.settings);
-    EXPECT_EQ(st.s.High[1].High_NM, QStringLiteral("げーむ"));
-    EXPECT_EQ(st.s.High[1].High_Time, 5000);
+    EXPECT_EQ(st.s.high.High[1].High_NM, QStringLiteral("げーむ"));
+    EXPECT_EQ(st.s.high.High[1].High_Time, 5000);
 
     EXPECT_TRUE(High_Check(st.s, *st.settings, 150, kNow));
     EXPECT_EQ(st.text(QStringLiteral("High_NM11")), QStringLiteral("はやて"));
@@ -163,14 +163,14 @@ TEST(HighScores, ValuesThatDoNotConvertGiveEmptyValues)
     st.settings = std::make_unique<QSettings>(st.dir.filePath(QStringLiteral("x.ini")), QSettings::IniFormat);
     High_Read(st.s, *st.settings);
 
-    EXPECT_EQ(st.s.High[2].High_NM, QStringLiteral("N2"));
-    EXPECT_EQ(st.s.High[2].High_Time, 200);
-    EXPECT_EQ(st.s.High[2].High_YMD, emptyHighDate());
-    EXPECT_EQ(st.s.High[3], HighRec{});
-    EXPECT_EQ(st.s.High[4], HighRec{});
-    EXPECT_EQ(st.s.High[5], HighRec{});
-    EXPECT_EQ(st.s.High[6].High_NM, QStringLiteral("a, b"));
-    EXPECT_EQ(st.s.High[7].High_Time, 700);
+    EXPECT_EQ(st.s.high.High[2].High_NM, QStringLiteral("N2"));
+    EXPECT_EQ(st.s.high.High[2].High_Time, 200);
+    EXPECT_EQ(st.s.high.High[2].High_YMD, emptyHighDate());
+    EXPECT_EQ(st.s.high.High[3], HighRec{});
+    EXPECT_EQ(st.s.high.High[4], HighRec{});
+    EXPECT_EQ(st.s.high.High[5], HighRec{});
+    EXPECT_EQ(st.s.high.High[6].High_NM, QStringLiteral("a, b"));
+    EXPECT_EQ(st.s.high.High[7].High_Time, 700);
 }
 
 // The stored date is read back from the fixed form and from the other common forms.

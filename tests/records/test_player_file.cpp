@@ -43,7 +43,7 @@ QByteArray hiroshiBytes()
 AppState newPlayer(const QString& name)
 {
     AppState s;
-    s.UserNM = name;
+    s.session.UserNM = name;
     Dat_Default(s);
     return s;
 }
@@ -68,22 +68,22 @@ bool readBytes(QByteArray bytes, AppState& s)
 AppState everyFieldSet()
 {
     AppState s;
-    s.Set_Kyori = 15;
+    s.player.Set_Kyori = 15;
     for (int k = 1; k <= 12; ++k)
-        s.Set_Q_Syu[k] = k % 3 == 0 ? kOn : kOff;
-    s.Set_Speeddown = kOn;
-    s.Set_Tenkey = kOn;
-    s.Set_KoukaOn = kOff;
-    s.Set_Kankaku1 = 736;
-    s.Set_Kankaku2 = 12;
-    s.Own_Course = 3;
-    s.Own_NM = QStringLiteral("Taroたろうﾀﾛｳ太郎");
-    s.Etc_Course = {0, 4, 1, 2};
-    s.Etc_NM = {QString(), QStringLiteral("はやて"), QString(), QStringLiteral("Ｚ号～①")};
-    s.Etc_Speed = {0.0f, 22.0f, 40.0f, 0.4f};
-    s.Etc_Jump = {0.0f, 0.1f, 1.0f, 0.37f};
+        s.player.Set_Q_Syu[k] = k % 3 == 0 ? kOn : kOff;
+    s.player.Set_Speeddown = kOn;
+    s.player.Set_Tenkey = kOn;
+    s.player.Set_KoukaOn = kOff;
+    s.player.Set_Kankaku1 = 736;
+    s.player.Set_Kankaku2 = 12;
+    s.player.Own_Course = 3;
+    s.player.Own_NM = QStringLiteral("Taroたろうﾀﾛｳ太郎");
+    s.player.Etc_Course = {0, 4, 1, 2};
+    s.player.Etc_NM = {QString(), QStringLiteral("はやて"), QString(), QStringLiteral("Ｚ号～①")};
+    s.player.Etc_Speed = {0.0f, 22.0f, 40.0f, 0.4f};
+    s.player.Etc_Jump = {0.0f, 0.1f, 1.0f, 0.37f};
     for (int r = 1; r <= 8; ++r) {
-        s.Seiseki[r] = SeisekiRec{r * 3, 5000 + r, 4000 - r, 359999 + r,
+        s.player.Seiseki[r] = SeisekiRec{r * 3, 5000 + r, 4000 - r, 359999 + r,
                                   {0, int16_t(r), int16_t(-r), int16_t(32767), int16_t(r * 100)}};
     }
     return s;
@@ -91,20 +91,20 @@ AppState everyFieldSet()
 
 void expectSameRecord(const AppState& a, const AppState& b)
 {
-    EXPECT_EQ(a.Set_Kyori, b.Set_Kyori);
-    EXPECT_EQ(a.Set_Q_Syu, b.Set_Q_Syu);
-    EXPECT_EQ(a.Set_Speeddown, b.Set_Speeddown);
-    EXPECT_EQ(a.Set_Tenkey, b.Set_Tenkey);
-    EXPECT_EQ(a.Set_KoukaOn, b.Set_KoukaOn);
-    EXPECT_EQ(a.Set_Kankaku1, b.Set_Kankaku1);
-    EXPECT_EQ(a.Set_Kankaku2, b.Set_Kankaku2);
-    EXPECT_EQ(a.Own_Course, b.Own_Course);
-    EXPECT_EQ(a.Own_NM, b.Own_NM);
-    EXPECT_EQ(a.Etc_Course, b.Etc_Course);
-    EXPECT_EQ(a.Etc_NM, b.Etc_NM);
-    EXPECT_EQ(a.Etc_Speed, b.Etc_Speed);
-    EXPECT_EQ(a.Etc_Jump, b.Etc_Jump);
-    EXPECT_EQ(a.Seiseki, b.Seiseki);
+    EXPECT_EQ(a.player.Set_Kyori, b.player.Set_Kyori);
+    EXPECT_EQ(a.player.Set_Q_Syu, b.player.Set_Q_Syu);
+    EXPECT_EQ(a.player.Set_Speeddown, b.player.Set_Speeddown);
+    EXPECT_EQ(a.player.Set_Tenkey, b.player.Set_Tenkey);
+    EXPECT_EQ(a.player.Set_KoukaOn, b.player.Set_KoukaOn);
+    EXPECT_EQ(a.player.Set_Kankaku1, b.player.Set_Kankaku1);
+    EXPECT_EQ(a.player.Set_Kankaku2, b.player.Set_Kankaku2);
+    EXPECT_EQ(a.player.Own_Course, b.player.Own_Course);
+    EXPECT_EQ(a.player.Own_NM, b.player.Own_NM);
+    EXPECT_EQ(a.player.Etc_Course, b.player.Etc_Course);
+    EXPECT_EQ(a.player.Etc_NM, b.player.Etc_NM);
+    EXPECT_EQ(a.player.Etc_Speed, b.player.Etc_Speed);
+    EXPECT_EQ(a.player.Etc_Jump, b.player.Etc_Jump);
+    EXPECT_EQ(a.player.Seiseki, b.player.Seiseki);
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ TEST(PlayerFile, NewPlayerFileIsByteForByteTheWindowsOne)
     EXPECT_EQ(bytesOf(newPlayer(QStringLiteral("ひろし"))).toHex(' '), expected.toHex(' '));
     // With every name empty the file is 272 bytes.
     AppState unnamed = newPlayer(QString());
-    unnamed.Etc_NM = {};
+    unnamed.player.Etc_NM = {};
     EXPECT_EQ(bytesOf(unnamed).size(), 272);
 }
 
@@ -140,9 +140,9 @@ TEST(PlayerFile, RoundTripKeepsEveryField)
     expectSameRecord(back, original);
 
     AppState odd = everyFieldSet();
-    odd.Own_NM = QStringLiteral("a¥😀b");
+    odd.player.Own_NM = QStringLiteral("a¥😀b");
     ASSERT_TRUE(readBytes(bytesOf(odd), back));
-    EXPECT_EQ(back.Own_NM, QStringLiteral("a??b"));
+    EXPECT_EQ(back.player.Own_NM, QStringLiteral("a??b"));
 }
 
 // The Windows program rewrote files without shortening them: bytes after the last row are
@@ -150,10 +150,10 @@ TEST(PlayerFile, RoundTripKeepsEveryField)
 TEST(PlayerFile, StaleBytesAfterTheLastRowAreIgnored)
 {
     AppState longNames = everyFieldSet();
-    longNames.Own_NM = QStringLiteral("ながい ながい なまえの うま");
+    longNames.player.Own_NM = QStringLiteral("ながい ながい なまえの うま");
     AppState shortNames = everyFieldSet();
-    shortNames.Own_NM = QStringLiteral("み");
-    shortNames.Etc_NM[1] = QString();
+    shortNames.player.Own_NM = QStringLiteral("み");
+    shortNames.player.Etc_NM[1] = QString();
 
     QByteArray file = bytesOf(longNames);
     const QByteArray rewritten = bytesOf(shortNames);
@@ -184,29 +184,29 @@ TEST(PlayerFile, TruncatedDataChangesNothing)
 TEST(PlayerFile, BadValuesInACompleteFileAreRepairedAndRecordsKept)
 {
     AppState bad = everyFieldSet();
-    bad.Set_Kyori = 12;
-    bad.Set_Q_Syu[2] = 7;
-    bad.Set_KoukaOn = 1;
-    bad.Set_Kankaku1 = 100000;
-    bad.Set_Kankaku2 = -5;
-    bad.Own_Course = 2;  // lane 2 now held twice
-    bad.Etc_Speed[1] = -3.0f;
-    bad.Etc_Jump[2] = std::numeric_limits<float>::quiet_NaN();
+    bad.player.Set_Kyori = 12;
+    bad.player.Set_Q_Syu[2] = 7;
+    bad.player.Set_KoukaOn = 1;
+    bad.player.Set_Kankaku1 = 100000;
+    bad.player.Set_Kankaku2 = -5;
+    bad.player.Own_Course = 2;  // lane 2 now held twice
+    bad.player.Etc_Speed[1] = -3.0f;
+    bad.player.Etc_Jump[2] = std::numeric_limits<float>::quiet_NaN();
 
     AppState s;
     ASSERT_TRUE(readBytes(bytesOf(bad), s));
-    EXPECT_EQ(s.Set_Kyori, 5);
-    EXPECT_EQ(s.Set_Q_Syu[2], kOn);
-    EXPECT_EQ(s.Set_KoukaOn, kOn);
-    EXPECT_EQ(s.Set_Kankaku1, 400);
-    EXPECT_EQ(s.Set_Kankaku2, 200);
-    EXPECT_EQ(s.Own_Course, 1);
-    EXPECT_EQ(s.Etc_Course, (std::array<int16_t, 4>{0, 2, 3, 4}));
-    EXPECT_EQ(s.Etc_Speed[1], 0.0f);
-    EXPECT_EQ(s.Etc_Jump[2], 0.8f);
-    EXPECT_EQ(s.Etc_Jump[3], bad.Etc_Jump[3]);
-    EXPECT_EQ(s.Own_NM, bad.Own_NM);
-    EXPECT_EQ(s.Seiseki, bad.Seiseki);
+    EXPECT_EQ(s.player.Set_Kyori, 5);
+    EXPECT_EQ(s.player.Set_Q_Syu[2], kOn);
+    EXPECT_EQ(s.player.Set_KoukaOn, kOn);
+    EXPECT_EQ(s.player.Set_Kankaku1, 400);
+    EXPECT_EQ(s.player.Set_Kankaku2, 200);
+    EXPECT_EQ(s.player.Own_Course, 1);
+    EXPECT_EQ(s.player.Etc_Course, (std::array<int16_t, 4>{0, 2, 3, 4}));
+    EXPECT_EQ(s.player.Etc_Speed[1], 0.0f);
+    EXPECT_EQ(s.player.Etc_Jump[2], 0.8f);
+    EXPECT_EQ(s.player.Etc_Jump[3], bad.player.Etc_Jump[3]);
+    EXPECT_EQ(s.player.Own_NM, bad.player.Own_NM);
+    EXPECT_EQ(s.player.Seiseki, bad.player.Seiseki);
 }
 
 // On disk: a written file reads back; a missing file, a folder in its place and a cut file
@@ -216,10 +216,10 @@ TEST(PlayerFile, DatReadRefusesWhatCannotBeReadAndTouchesNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     AppState s = everyFieldSet();
-    s.UserFile = dir.filePath(QStringLiteral("たろう.dat"));
+    s.session.UserFile = dir.filePath(QStringLiteral("たろう.dat"));
     ASSERT_TRUE(Dat_Write(s));
     AppState back;
-    back.UserFile = s.UserFile;
+    back.session.UserFile = s.session.UserFile;
     ASSERT_TRUE(Dat_Read(back));
     expectSameRecord(back, s);
 
@@ -229,7 +229,7 @@ TEST(PlayerFile, DatReadRefusesWhatCannotBeReadAndTouchesNothing)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
     for (const QString& name : {QStringLiteral("missing.dat"), QStringLiteral("folder.dat"), QStringLiteral("cut.dat")}) {
         AppState t = before;
-        t.UserFile = dir.filePath(name);
+        t.session.UserFile = dir.filePath(name);
         EXPECT_FALSE(Dat_Read(t)) << name.toStdString();
         expectSameRecord(t, before);
     }
@@ -244,32 +244,32 @@ TEST(PlayerFile, DatWriteReplacesTheFileOrLeavesItIntact)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     AppState s = everyFieldSet();
-    s.Own_NM = QStringLiteral("ながい ながい なまえ");
-    s.UserFile = dir.filePath(QStringLiteral("p.dat"));
+    s.player.Own_NM = QStringLiteral("ながい ながい なまえ");
+    s.session.UserFile = dir.filePath(QStringLiteral("p.dat"));
     ASSERT_TRUE(Dat_Write(s));
-    s.Own_NM = QStringLiteral("み");
+    s.player.Own_NM = QStringLiteral("み");
     ASSERT_TRUE(Dat_Write(s));
-    EXPECT_EQ(fileBytes(s.UserFile), bytesOf(s));
+    EXPECT_EQ(fileBytes(s.session.UserFile), bytesOf(s));
 
-    const QByteArray old = fileBytes(s.UserFile);
-    s.Own_NM = QStringLiteral("あたらしい");
+    const QByteArray old = fileBytes(s.session.UserFile);
+    s.player.Own_NM = QStringLiteral("あたらしい");
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
                                                       | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     {
         test::OrdinaryUserPermissions asUser;
         EXPECT_FALSE(Dat_Write(s));
         AppState back;
-        back.UserFile = s.UserFile;
+        back.session.UserFile = s.session.UserFile;
         EXPECT_TRUE(Dat_Read(back));  // still readable, still the old record
-        EXPECT_EQ(back.Own_NM, QStringLiteral("み"));
+        EXPECT_EQ(back.player.Own_NM, QStringLiteral("み"));
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(fileBytes(s.UserFile), old);
+    EXPECT_EQ(fileBytes(s.session.UserFile), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.dat")});
 
     // A folder where the file should be is not replaced.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.dat/inside")));
-    s.UserFile = dir.filePath(QStringLiteral("folder.dat"));
+    s.session.UserFile = dir.filePath(QStringLiteral("folder.dat"));
     EXPECT_FALSE(Dat_Write(s));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder.dat/inside"))).isDir());
 }
@@ -281,14 +281,14 @@ TEST(PlayerFile, DatWriteOnAFullDiskKeepsTheOldFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     AppState s = newPlayer(QStringLiteral("ひろし"));
-    s.UserFile = dir.filePath(QStringLiteral("ひろし.dat"));
+    s.session.UserFile = dir.filePath(QStringLiteral("ひろし.dat"));
     ASSERT_TRUE(Dat_Write(s));
-    s.Own_NM = QString(200, u'あ');
+    s.player.Own_NM = QString(200, u'あ');
     {
         test::FileSizeLimit disk(300);
         EXPECT_FALSE(Dat_Write(s));
     }
-    EXPECT_EQ(fileBytes(s.UserFile), hiroshiBytes());
+    EXPECT_EQ(fileBytes(s.session.UserFile), hiroshiBytes());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ひろし.dat")});
 }
 
@@ -304,12 +304,12 @@ TEST(SeisekiUpdate, RowFollowsLengthAndMode)
     for (const Case& c : cases) {
         EXPECT_EQ(seisekiRow(QString::fromLatin1(c.mode), c.kyori), c.row) << c.mode << c.kyori;
         AppState s;
-        s.Play_Mode = QString::fromLatin1(c.mode);
-        s.Race_Kyori = c.kyori;
-        s.My_Juni = 1;
+        s.session.Play_Mode = QString::fromLatin1(c.mode);
+        s.params.Race_Kyori = c.kyori;
+        s.outcome.My_Juni = 1;
         Seiseki_Update(s, QStringLiteral("01:23:45"));
         for (int r = 1; r <= 8; ++r)
-            EXPECT_EQ(s.Seiseki[r].Kaisu, r == c.row ? 1 : 0) << c.mode << c.kyori << " row " << r;
+            EXPECT_EQ(s.player.Seiseki[r].Kaisu, r == c.row ? 1 : 0) << c.mode << c.kyori << " row " << r;
     }
 }
 
@@ -339,11 +339,11 @@ TEST(SeisekiUpdate, UpdatesTheRowOfTheRace)
     };
     for (const Case& c : cases) {
         AppState s;
-        s.Play_Mode = QStringLiteral(" B");
-        s.Race_Kyori = 10;
-        s.My_Juni = c.juni;
-        s.Seiseki[2] = c.row;
+        s.session.Play_Mode = QStringLiteral(" B");
+        s.params.Race_Kyori = 10;
+        s.outcome.My_Juni = c.juni;
+        s.player.Seiseki[2] = c.row;
         Seiseki_Update(s, QString::fromLatin1(c.time));
-        EXPECT_EQ(s.Seiseki[2], c.expected) << c.what;
+        EXPECT_EQ(s.player.Seiseki[2], c.expected) << c.what;
     }
 }

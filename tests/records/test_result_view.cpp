@@ -62,28 +62,28 @@ TEST(RaceResultView, EqualTimesShareARankAndGiveMyJuni)
     };
     for (const Case& c : cases) {
         AppState s;
-        s.Own_Course = c.ownCourse;
+        s.player.Own_Course = c.ownCourse;
         for (int i = 1; i <= 4; ++i) {
-            s.Goal_Time[i] = QString::fromLatin1(c.times[i - 1]);
-            s.Goal_Course[i] = c.courses[i - 1];
+            s.outcome.Goal_Time[i] = QString::fromLatin1(c.times[i - 1]);
+            s.outcome.Goal_Course[i] = c.courses[i - 1];
         }
         const ResultView v = Race_ResultView(s);
         EXPECT_EQ(column(v, 0), c.ranks) << c.times[0] << " " << c.times[1];
-        EXPECT_EQ(s.My_Juni, c.myJuni) << c.times[0] << " " << c.times[1];
+        EXPECT_EQ(s.outcome.My_Juni, c.myJuni) << c.times[0] << " " << c.times[1];
     }
 }
 
 TEST(RaceResultView, RowsShowCourseSwatchNameAndTime)
 {
     AppState s;
-    s.Result_Kind = QStringLiteral("R");
-    s.Play_Mode = QStringLiteral(" B");
-    s.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("<b>うま2</b>"),
+    s.outcome.Result_Kind = QStringLiteral("R");
+    s.session.Play_Mode = QStringLiteral(" B");
+    s.params.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("<b>うま2</b>"),
                   QStringLiteral("うま3")};
     const std::array<int16_t, 5> courses{0, 2, 1, 4, 3};
     for (int i = 1; i <= 4; ++i) {
-        s.Goal_Course[i] = courses[i];
-        s.Goal_Time[i] = QStringLiteral("00:4%1:00").arg(i);
+        s.outcome.Goal_Course[i] = courses[i];
+        s.outcome.Goal_Time[i] = QStringLiteral("00:4%1:00").arg(i);
     }
     const ResultView v = buildResultView(s);
     ASSERT_EQ(v.kind, ResultViewKind::Race_Result);
@@ -117,12 +117,12 @@ TEST(RaceResultView, RowsShowCourseSwatchNameAndTime)
 TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
 {
     AppState s;
-    s.Seiseki[2] = SeisekiRec{3, 4512, 4120, 5001, {0, 1, 2, 0, 0}};       // study 1000 m
-    s.Seiseki[5] = SeisekiRec{1, 6000, 6000, 6000, {0, 0, 0, 0, 1}};       // game 500 m
-    s.Seiseki[8] = SeisekiRec{12, 20000, 18000, 25000, {0, 3, 4, 5, 0}};   // game 2000 m
-    s.Result_Kind = QStringLiteral("K");
+    s.player.Seiseki[2] = SeisekiRec{3, 4512, 4120, 5001, {0, 1, 2, 0, 0}};       // study 1000 m
+    s.player.Seiseki[5] = SeisekiRec{1, 6000, 6000, 6000, {0, 0, 0, 0, 1}};       // game 500 m
+    s.player.Seiseki[8] = SeisekiRec{12, 20000, 18000, 25000, {0, 3, 4, 5, 0}};   // game 2000 m
+    s.outcome.Result_Kind = QStringLiteral("K");
 
-    s.Play_Mode = QStringLiteral(" B");
+    s.session.Play_Mode = QStringLiteral(" B");
     ResultView study = buildResultView(s);
     ASSERT_EQ(study.kind, ResultViewKind::Seiseki);
     EXPECT_EQ(study.caption, QStringLiteral("ピコリン！---【こじんせいせき】"));
@@ -132,7 +132,7 @@ TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
     EXPECT_EQ(rowTexts(study, 1), (QStringList{"1000m", "3", "00:45:12", "00:41:20", "00:50:01", "1", "2", "0", "0"}));
     EXPECT_EQ(rowTexts(study, 3), (QStringList{"2000m", "0", "", "", "", "", "", "", ""}));
 
-    s.Play_Mode = QStringLiteral(" G");
+    s.session.Play_Mode = QStringLiteral(" G");
     ResultView game = buildResultView(s);
     EXPECT_EQ(game.heading, QStringLiteral("こじんせいせき【ゲームモード】"));
     EXPECT_EQ(rowTexts(game, 0), (QStringList{"500m", "1", "01:00:00", "01:00:00", "01:00:00", "0", "0", "0", "1"}));
@@ -147,11 +147,11 @@ TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
 TEST(HighView, TiedRanksAndEmptySlots)
 {
     AppState s;
-    s.Result_Kind = QStringLiteral("K");
-    s.Play_Mode = QStringLiteral("HB");
-    s.High[1] = HighRec{QStringLiteral("はなこ"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 8345};
-    s.High[2] = HighRec{QStringLiteral("たろう"), QDateTime(QDate(2024, 12, 31), QTime(23, 59)), 8345};
-    s.High[3] = HighRec{QStringLiteral("じろう"), QDateTime(QDate(2025, 1, 2), QTime(0, 0)), 9000};
+    s.outcome.Result_Kind = QStringLiteral("K");
+    s.session.Play_Mode = QStringLiteral("HB");
+    s.high.High[1] = HighRec{QStringLiteral("はなこ"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 8345};
+    s.high.High[2] = HighRec{QStringLiteral("たろう"), QDateTime(QDate(2024, 12, 31), QTime(23, 59)), 8345};
+    s.high.High[3] = HighRec{QStringLiteral("じろう"), QDateTime(QDate(2025, 1, 2), QTime(0, 0)), 9000};
     const ResultView v = buildResultView(s);
     ASSERT_EQ(v.kind, ResultViewKind::High);
     EXPECT_EQ(v.caption, QStringLiteral("ピコリン！---ハイ・スコア【がくしゅうモード】"));
@@ -167,7 +167,7 @@ TEST(HighView, TiedRanksAndEmptySlots)
     EXPECT_EQ(v.gridWidthTwips, 4850);
     EXPECT_EQ(v.gridHeightTwips, 2500);
 
-    s.Play_Mode = QStringLiteral("HG");
+    s.session.Play_Mode = QStringLiteral("HG");
     const ResultView g = buildResultView(s);
     EXPECT_EQ(g.caption, QStringLiteral("ピコリン！---ハイ・スコア【ゲームモード】"));
     EXPECT_EQ(g.heading, QStringLiteral("ハイ・スコア【ゲームモード】"));
@@ -176,12 +176,12 @@ TEST(HighView, TiedRanksAndEmptySlots)
 TEST(ReviewViews, CountersOfTheRaceAndOfTheList)
 {
     AppState s;
-    s.Play_Mode = QStringLiteral("WB");
-    s.Right_Su = 4;
-    s.Wrong_Su = 2;
-    s.WrongCnt = 6;
+    s.session.Play_Mode = QStringLiteral("WB");
+    s.outcome.Right_Su = 4;
+    s.outcome.Wrong_Su = 2;
+    s.review.WrongCnt = 6;
 
-    s.Result_Kind = QStringLiteral("R");
+    s.outcome.Result_Kind = QStringLiteral("R");
     const ResultView race = buildResultView(s);
     ASSERT_EQ(race.kind, ResultViewKind::WB_Result);
     EXPECT_FALSE(race.showGrid);
@@ -191,7 +191,7 @@ TEST(ReviewViews, CountersOfTheRaceAndOfTheList)
               (QStringList{"6", "4", "2", "2"}));
     EXPECT_EQ(race.suVisible, (std::array<bool, 5>{false, true, true, true, true}));
 
-    s.Result_Kind = QStringLiteral("K");
+    s.outcome.Result_Kind = QStringLiteral("K");
     const ResultView list = buildResultView(s);
     ASSERT_EQ(list.kind, ResultViewKind::WB_Seiseki);
     EXPECT_EQ(list.caption, QStringLiteral("ピコリン！---【こじんせいせき】"));

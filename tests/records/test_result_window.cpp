@@ -19,16 +19,16 @@ namespace {
 AppState raceOver()
 {
     AppState s;
-    s.Play_Mode = QStringLiteral(" B");
-    s.Result_Kind = QStringLiteral("R");
-    s.Own_Course = 1;
-    s.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("うま2"),
+    s.session.Play_Mode = QStringLiteral(" B");
+    s.outcome.Result_Kind = QStringLiteral("R");
+    s.player.Own_Course = 1;
+    s.params.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("うま2"),
                   QStringLiteral("うま3")};
     const std::array<int16_t, 5> courses{0, 3, 1, 2, 4};
     const std::array<const char*, 5> times{"", "00:41:20", "00:41:20", "00:45:02", "00:47:10"};
     for (int i = 1; i <= 4; ++i) {
-        s.Goal_Course[i] = courses[i];
-        s.Goal_Time[i] = QString::fromLatin1(times[i]);
+        s.outcome.Goal_Course[i] = courses[i];
+        s.outcome.Goal_Time[i] = QString::fromLatin1(times[i]);
     }
     return s;
 }
@@ -38,7 +38,7 @@ TEST(ResultWindow, RaceResultGridSwatchesAndMyJuni)
     AppState s = raceOver();
     test::ScriptedRandom rnd{0.5};  // scheme Int(0.5 x 6) + 1 = 4
     frmResult w(s, rnd, nullptr);
-    EXPECT_EQ(s.My_Juni, 1);  // the player is the second of the tied pair
+    EXPECT_EQ(s.outcome.My_Juni, 1);  // the player is the second of the tied pair
     EXPECT_EQ(w.backScheme(), 4);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ピコリン！---【レースけっか】"));
 
@@ -80,12 +80,12 @@ TEST(ResultWindow, RaceResultGridSwatchesAndMyJuni)
 TEST(ResultWindow, HighTableIsCentredWithTheButtonBelow)
 {
     AppState s;
-    s.Play_Mode = QStringLiteral("HG");
-    s.Result_Kind = QStringLiteral("K");
-    s.High[1] = HighRec{QStringLiteral("<i>はなこ</i>"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 8345};
+    s.session.Play_Mode = QStringLiteral("HG");
+    s.outcome.Result_Kind = QStringLiteral("K");
+    s.high.High[1] = HighRec{QStringLiteral("<i>はなこ</i>"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 8345};
     test::ScriptedRandom rnd{0.0};
     frmResult w(s, rnd, nullptr);
-    EXPECT_EQ(s.My_Juni, 0);  // only the race result sets the place
+    EXPECT_EQ(s.outcome.My_Juni, 0);  // only the race result sets the place
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ピコリン！---ハイ・スコア【ゲームモード】"));
     EXPECT_EQ(w.width(), twips(6500));
     EXPECT_GE(w.height(), twips(4500));
@@ -109,11 +109,11 @@ TEST(ResultWindow, HighTableIsCentredWithTheButtonBelow)
 TEST(ResultWindow, ReviewResultShowsCountersWithoutGrid)
 {
     AppState s;
-    s.Play_Mode = QStringLiteral("WB");
-    s.Result_Kind = QStringLiteral("R");
-    s.Right_Su = 4;
-    s.Wrong_Su = 2;
-    s.WrongCnt = 6;
+    s.session.Play_Mode = QStringLiteral("WB");
+    s.outcome.Result_Kind = QStringLiteral("R");
+    s.outcome.Right_Su = 4;
+    s.outcome.Wrong_Su = 2;
+    s.review.WrongCnt = 6;
     test::ScriptedRandom rnd{0.2};
     frmResult w(s, rnd, nullptr);
     EXPECT_TRUE(w.findChild<QTableWidget*>(QStringLiteral("grdResult"))->isHidden());

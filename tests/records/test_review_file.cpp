@@ -58,16 +58,16 @@ struct Player {
     AppState s;
     explicit Player(const char* mode)
     {
-        s.AppPath = dir.path() + u'/';
-        s.UserNM = QStringLiteral("はなこ");
-        s.Play_Mode = QString::fromLatin1(mode);
+        s.session.AppPath = dir.path() + u'/';
+        s.session.UserNM = QStringLiteral("はなこ");
+        s.session.Play_Mode = QString::fromLatin1(mode);
     }
     QString file() const { return dir.filePath(QStringLiteral("はなこ.wrg")); }
     void race(std::initializer_list<QuesRec> questions)
     {
-        s.Ques.assign(1, QuesRec{});
-        s.Ques.insert(s.Ques.end(), questions);
-        s.QuesCnt = static_cast<int32_t>(questions.size());
+        s.questions.Ques.assign(1, QuesRec{});
+        s.questions.Ques.insert(s.questions.Ques.end(), questions);
+        s.questions.QuesCnt = static_cast<int32_t>(questions.size());
     }
 };
 
@@ -125,8 +125,8 @@ TEST(ReviewFile, WrgReadLoadsOrCreates)
 {
     Player p(" B");
     ASSERT_TRUE(Wrg_Read(p.s));
-    EXPECT_EQ(p.s.Wrg_File, p.file());
-    EXPECT_EQ(p.s.WrongCnt, 0);
+    EXPECT_EQ(p.s.review.Wrg_File, p.file());
+    EXPECT_EQ(p.s.review.WrongCnt, 0);
     EXPECT_EQ(fileBytes(p.file()), hex("00 00 00 00"));
 
     const std::vector<QuesRec> two = listOf({q(7, 2, u"+"), q(5, 5, u"-")});
@@ -134,17 +134,17 @@ TEST(ReviewFile, WrgReadLoadsOrCreates)
     bytes.replace(0, 4, hex("FF FF FF 7F"));
     ASSERT_TRUE(putFileBytes(p.file(), bytes));
     ASSERT_TRUE(Wrg_Read(p.s));
-    EXPECT_EQ(p.s.WrongCnt, 2);
-    EXPECT_EQ(p.s.WrongQues, two);
+    EXPECT_EQ(p.s.review.WrongCnt, 2);
+    EXPECT_EQ(p.s.review.WrongQues, two);
     EXPECT_EQ(fileBytes(p.file()), bytes);  // reading never rewrites
 
     Player folder("WB");
     ASSERT_TRUE(QDir(folder.dir.path()).mkdir(QStringLiteral("はなこ.wrg")));
-    folder.s.WrongQues = two;
-    folder.s.WrongCnt = 2;
+    folder.s.review.WrongQues = two;
+    folder.s.review.WrongCnt = 2;
     EXPECT_FALSE(Wrg_Read(folder.s));
-    EXPECT_EQ(folder.s.WrongCnt, 0);
-    EXPECT_EQ(folder.s.WrongQues.size(), 1u);
+    EXPECT_EQ(folder.s.review.WrongCnt, 0);
+    EXPECT_EQ(folder.s.review.WrongQues.size(), 1u);
 }
 
 // Review mode keeps exactly the questions not cleared (missed, or never reached), in their
@@ -175,18 +175,18 @@ TEST(ReviewFile, WrgUpdateRebuildsInReviewAndExtendsInStudy)
     };
     for (const Case& cs : cases) {
         Player p(cs.mode);
-        p.s.Wrg_File = p.file();
-        p.s.WrongQues = cs.before;
-        p.s.WrongCnt = static_cast<int32_t>(cs.before.size()) - 1;
-        p.s.Ques.assign(1, QuesRec{});
-        p.s.Ques.insert(p.s.Ques.end(), cs.raced.begin(), cs.raced.end());
-        p.s.QuesCnt = static_cast<int32_t>(cs.raced.size());
+        p.s.review.Wrg_File = p.file();
+        p.s.review.WrongQues = cs.before;
+        p.s.review.WrongCnt = static_cast<int32_t>(cs.before.size()) - 1;
+        p.s.questions.Ques.assign(1, QuesRec{});
+        p.s.questions.Ques.insert(p.s.questions.Ques.end(), cs.raced.begin(), cs.raced.end());
+        p.s.questions.QuesCnt = static_cast<int32_t>(cs.raced.size());
         EXPECT_TRUE(Wrg_Update(p.s)) << cs.what;
-        EXPECT_EQ(p.s.WrongQues, cs.after) << cs.what;
-        EXPECT_EQ(p.s.WrongCnt, static_cast<int32_t>(cs.after.size()) - 1) << cs.what;
+        EXPECT_EQ(p.s.review.WrongQues, cs.after) << cs.what;
+        EXPECT_EQ(p.s.review.WrongCnt, static_cast<int32_t>(cs.after.size()) - 1) << cs.what;
         const bool writes = QString::fromLatin1(cs.mode) == QStringLiteral("WB")
             || QString::fromLatin1(cs.mode) == QStringLiteral(" B");
-        EXPECT_EQ(fileBytes(p.file()), writes ? bytesOf(cs.after, p.s.WrongCnt) : QByteArray()) << cs.what;
+        EXPECT_EQ(fileBytes(p.file()), writes ? bytesOf(cs.after, p.s.review.WrongCnt) : QByteArray()) << cs.what;
     }
 }
 
@@ -201,9 +201,9 @@ TEST(ReviewFile, StudyRacesAccumulateAcrossRacesAndReloads)
     ASSERT_TRUE(Wrg_Update(p.s));
 
     AppState review = p.s;
-    review.Play_Mode = QStringLiteral("WB");
+    review.session.Play_Mode = QStringLiteral("WB");
     ASSERT_TRUE(Wrg_Read(review));
-    EXPECT_EQ(review.WrongQues, listOf({q(7, 2, u"+"), q(7, 2, u"+"), q(4, 3, u"-")}));
+    EXPECT_EQ(review.review.WrongQues, listOf({q(7, 2, u"+"), q(7, 2, u"+"), q(4, 3, u"-")}));
 }
 
 // A save that cannot be made (read-only folder, full disk) fails and keeps the old file.
@@ -215,8 +215,8 @@ TEST(ReviewFile, WrgWriteFailureKeepsTheOldFile)
     ASSERT_TRUE(Wrg_Update(p.s));
     const QByteArray old = fileBytes(p.file());
 
-    p.s.WrongQues = listOf({q(1, 1, u"+"), q(2, 2, u"+"), q(3, 3, u"+")});
-    p.s.WrongCnt = 3;
+    p.s.review.WrongQues = listOf({q(1, 1, u"+"), q(2, 2, u"+"), q(3, 3, u"+")});
+    p.s.review.WrongCnt = 3;
     {
         test::FileSizeLimit disk(30);
         EXPECT_FALSE(Wrg_Write(p.s));

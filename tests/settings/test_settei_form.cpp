@@ -14,16 +14,16 @@ namespace {
 AppState newPlayer(const QString& mode = QStringLiteral(" B"))
 {
     AppState s;
-    s.AppPath = QStringLiteral("/play/");
-    s.UserNM = QStringLiteral("たろう");
-    s.Play_Mode = mode;
+    s.session.AppPath = QStringLiteral("/play/");
+    s.session.UserNM = QStringLiteral("たろう");
+    s.session.Play_Mode = mode;
     Dat_Default(s);
     return s;
 }
 
 bool isPermutation(const AppState& s)
 {
-    return isCoursePermutation(s.Own_Course, s.Etc_Course);
+    return isCoursePermutation(s.player.Own_Course, s.player.Etc_Course);
 }
 
 TEST(SetteiForm, NewPlayerLoadsAsShown)
@@ -61,10 +61,10 @@ TEST(SetteiForm, StoredValuesShowAsWholePercentAndMetres)
     };
     for (const Case& c : cases) {
         AppState s = newPlayer();
-        s.Etc_Speed[2] = c.speed;
-        s.Etc_Jump[2] = c.jump;
-        s.Set_Kankaku1 = c.k1;
-        s.Set_Kankaku2 = c.k2;
+        s.player.Etc_Speed[2] = c.speed;
+        s.player.Etc_Jump[2] = c.jump;
+        s.player.Set_Kankaku1 = c.k1;
+        s.player.Set_Kankaku2 = c.k2;
         const SettingsForm f = loadSettingsForm(s);
         EXPECT_EQ(f.speedPercent[2], c.speedShown) << c.speed;
         EXPECT_EQ(f.jumpPercent[2], c.jumpShown) << c.jump;
@@ -76,22 +76,22 @@ TEST(SetteiForm, StoredValuesShowAsWholePercentAndMetres)
 TEST(SetteiForm, MovedSlidersConvertBackAndUntouchedValuesStayExact)
 {
     AppState s = newPlayer();
-    s.Etc_Speed[1] = 21.0f;  // 52.5 %: shown as 52, which would come back as 20.8
-    s.Etc_Jump[1] = 0.29f;
-    s.Set_Kankaku1 = 404;    // 50.5 m
+    s.player.Etc_Speed[1] = 21.0f;  // 52.5 %: shown as 52, which would come back as 20.8
+    s.player.Etc_Jump[1] = 0.29f;
+    s.player.Set_Kankaku1 = 404;    // 50.5 m
     test::RecordingSound sound;
     SettingsForm f = loadSettingsForm(s);
     f.speedPercent[2] = 55;
     f.jumpPercent[3] = 35;
     f.kankaku2Metres = 100;
     applySettingsForm(f, s, sound);
-    EXPECT_EQ(s.Etc_Speed[1], 21.0f);
-    EXPECT_EQ(s.Etc_Jump[1], 0.29f);
-    EXPECT_EQ(s.Set_Kankaku1, 404);
-    EXPECT_EQ(s.Etc_Speed[2], 22.0f);
-    EXPECT_EQ(s.Etc_Jump[3], 0.35f);
-    EXPECT_EQ(s.Set_Kankaku2, 800);
-    EXPECT_EQ(s.Etc_Jump[2], 0.8f);
+    EXPECT_EQ(s.player.Etc_Speed[1], 21.0f);
+    EXPECT_EQ(s.player.Etc_Jump[1], 0.29f);
+    EXPECT_EQ(s.player.Set_Kankaku1, 404);
+    EXPECT_EQ(s.player.Etc_Speed[2], 22.0f);
+    EXPECT_EQ(s.player.Etc_Jump[3], 0.35f);
+    EXPECT_EQ(s.player.Set_Kankaku2, 800);
+    EXPECT_EQ(s.player.Etc_Jump[2], 0.8f);
 }
 
 TEST(SetteiForm, DownOfCourseOneThenOkMovesThePlayerToCourseTwo)
@@ -103,13 +103,13 @@ TEST(SetteiForm, DownOfCourseOneThenOkMovesThePlayerToCourseTwo)
     EXPECT_EQ(courseHorseName(f, 1), QStringLiteral("うま1"));
     EXPECT_EQ(courseHorseName(f, 2), QStringLiteral("たろう"));
     applySettingsForm(f, s, sound);
-    EXPECT_EQ(s.Own_Course, 2);
-    EXPECT_EQ(s.Etc_Course, (std::array<int16_t, 4>{0, 1, 3, 4}));
-    EXPECT_EQ(s.Horse_NM, (std::array<QString, 5>{QString(), "うま1", "たろう", "うま2", "うま3"}));
-    EXPECT_EQ(s.Course_Jump[1], 0.8f);
+    EXPECT_EQ(s.player.Own_Course, 2);
+    EXPECT_EQ(s.player.Etc_Course, (std::array<int16_t, 4>{0, 1, 3, 4}));
+    EXPECT_EQ(s.params.Horse_NM, (std::array<QString, 5>{QString(), "うま1", "たろう", "うま2", "うま3"}));
+    EXPECT_EQ(s.params.Course_Jump[1], 0.8f);
     // all four horses run in game mode: the race window keeps its first and last course
-    EXPECT_EQ(s.Horse_First, 1);
-    EXPECT_EQ(s.Horse_Last, 4);
+    EXPECT_EQ(s.params.Horse_First, 1);
+    EXPECT_EQ(s.params.Horse_Last, 4);
 }
 
 TEST(SetteiForm, DownThenUpRestoresAndOutOfRangeArrowsDoNothing)
@@ -144,16 +144,16 @@ TEST(SetteiForm, AnySwapSequenceKeepsAPermutation)
         }
         applySettingsForm(f, s, sound);
         ASSERT_TRUE(isPermutation(s)) << run;
-        EXPECT_EQ(s.Horse_NM[s.Own_Course], QStringLiteral("たろう"));
-        EXPECT_EQ(s.Horse_First, s.Own_Course);
-        EXPECT_EQ(s.Horse_Last, s.Own_Course);
+        EXPECT_EQ(s.params.Horse_NM[s.player.Own_Course], QStringLiteral("たろう"));
+        EXPECT_EQ(s.params.Horse_First, s.player.Own_Course);
+        EXPECT_EQ(s.params.Horse_Last, s.player.Own_Course);
     }
 }
 
 TEST(SetteiForm, DamagedCourseAssignmentStartsFromTheNewPlayersOne)
 {
     AppState s = newPlayer();
-    s.Etc_Course = {0, 1, 3, 4};  // the player's horse and horse 1 both on course 1
+    s.player.Etc_Course = {0, 1, 3, 4};  // the player's horse and horse 1 both on course 1
     const SettingsForm f = loadSettingsForm(s);
     EXPECT_EQ(f.umaNo, (std::array<int, 5>{0, kOwnHorse, 1, 2, 3}));
     test::RecordingSound sound;
@@ -173,13 +173,13 @@ TEST(SetteiForm, SoundSwitchStartsAndStopsTheCheer)
     };
     for (const Case& c : cases) {
         AppState s = newPlayer();
-        s.Set_KoukaOn = c.stored;
+        s.player.Set_KoukaOn = c.stored;
         SettingsForm f = loadSettingsForm(s);
         f.koukaOn = c.checked;
         test::RecordingSound sound;
         applySettingsForm(f, s, sound);
         EXPECT_EQ(sound.log, c.calls) << c.stored << c.checked;
-        EXPECT_EQ(s.Set_KoukaOn, c.after);
+        EXPECT_EQ(s.player.Set_KoukaOn, c.after);
     }
 }
 
@@ -202,27 +202,27 @@ TEST(SetteiForm, OkWritesEveryShownValueBack)
     EXPECT_TRUE(hasQuestionKind(f));
     test::RecordingSound sound;
     applySettingsForm(f, s, sound);
-    EXPECT_EQ(s.Set_Kyori, 20);
+    EXPECT_EQ(s.player.Set_Kyori, 20);
     std::array<int16_t, 13> kinds{};
     kinds[11] = kinds[12] = kOn;
-    EXPECT_EQ(s.Set_Q_Syu, kinds);
-    EXPECT_EQ(s.Set_Speeddown, kOn);
-    EXPECT_EQ(s.Set_Tenkey, kOn);
-    EXPECT_EQ(s.Set_Kankaku1, 200);
-    EXPECT_EQ(s.Set_Kankaku2, 0);
-    EXPECT_EQ(s.Own_NM, QStringLiteral("ぴこ"));
-    EXPECT_EQ(s.Etc_NM[3], QStringLiteral("はやて"));
-    EXPECT_EQ(s.Etc_Speed[3], 40.0f);
-    EXPECT_EQ(s.Etc_Jump[1], 0.1f);
-    EXPECT_EQ(s.Horse_NM[1], QStringLiteral("ぴこ"));
-    EXPECT_EQ(s.Horse_NM[4], QStringLiteral("はやて"));
-    EXPECT_EQ(s.Course_Speed[4], 40.0f);
-    EXPECT_EQ(s.Course_Jump[2], 0.1f);
+    EXPECT_EQ(s.player.Set_Q_Syu, kinds);
+    EXPECT_EQ(s.player.Set_Speeddown, kOn);
+    EXPECT_EQ(s.player.Set_Tenkey, kOn);
+    EXPECT_EQ(s.player.Set_Kankaku1, 200);
+    EXPECT_EQ(s.player.Set_Kankaku2, 0);
+    EXPECT_EQ(s.player.Own_NM, QStringLiteral("ぴこ"));
+    EXPECT_EQ(s.player.Etc_NM[3], QStringLiteral("はやて"));
+    EXPECT_EQ(s.player.Etc_Speed[3], 40.0f);
+    EXPECT_EQ(s.player.Etc_Jump[1], 0.1f);
+    EXPECT_EQ(s.params.Horse_NM[1], QStringLiteral("ぴこ"));
+    EXPECT_EQ(s.params.Horse_NM[4], QStringLiteral("はやて"));
+    EXPECT_EQ(s.params.Course_Speed[4], 40.0f);
+    EXPECT_EQ(s.params.Course_Jump[2], 0.1f);
 
     // no entry selected keeps the length
     f.kyoriEntry = -1;
     applySettingsForm(f, s, sound);
-    EXPECT_EQ(s.Set_Kyori, 20);
+    EXPECT_EQ(s.player.Set_Kyori, 20);
     f.qSyu.fill(false);
     EXPECT_FALSE(hasQuestionKind(f));
 }

@@ -30,12 +30,12 @@ protected:
 
     void SetUp() override
     {
-        s.AppPath = QStringLiteral("/play/");
-        s.UserNM = QStringLiteral("たろう");
-        s.Play_Mode = QStringLiteral(" B");
+        s.session.AppPath = QStringLiteral("/play/");
+        s.session.UserNM = QStringLiteral("たろう");
+        s.session.Play_Mode = QStringLiteral(" B");
         Dat_Default(s);
-        s.Horse_First = 1;
-        s.Horse_Last = 4;
+        s.params.Horse_First = 1;
+        s.params.Horse_Last = 4;
     }
 
     template <typename T>
@@ -107,9 +107,9 @@ TEST_F(SetteiWindow, DownOfCourseOneThenOk)
     EXPECT_EQ(courseName(w, 2), QStringLiteral("たろう"));
     click(w, "cmdSettei0");
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(s.Own_Course, 2);
-    EXPECT_EQ(s.Etc_Course[1], 1);
-    EXPECT_EQ(s.Horse_NM[2], QStringLiteral("たろう"));
+    EXPECT_EQ(s.player.Own_Course, 2);
+    EXPECT_EQ(s.player.Etc_Course[1], 1);
+    EXPECT_EQ(s.params.Horse_NM[2], QStringLiteral("たろう"));
     EXPECT_TRUE(sound.log.isEmpty());  // sound stayed on: the cheer is left alone
 }
 
@@ -130,7 +130,7 @@ TEST_F(SetteiWindow, DownThenUpRestoresTheOrder)
 // Typing into a name box changes the course editor at once, on whichever course the horse is.
 TEST_F(SetteiWindow, TypingANameUpdatesTheCourseEditor)
 {
-    s.Etc_Course = {0, 2, 3, 4};  // horse 2 on course 3
+    s.player.Etc_Course = {0, 2, 3, 4};  // horse 2 on course 3
     frmSettei w(s, sound, prompter, nullptr);
     auto* name2 = child<QLineEdit>(w, "txtEtc_NM2");
     name2->selectAll();
@@ -146,9 +146,9 @@ TEST_F(SetteiWindow, TypingANameUpdatesTheCourseEditor)
     type(own, QStringLiteral("<b>"));
     EXPECT_EQ(courseName(w, 1), QStringLiteral("たろう<b>"));
     click(w, "cmdSettei2");
-    EXPECT_EQ(s.Etc_NM[2], QStringLiteral("ぴかりん"));
-    EXPECT_EQ(s.Own_NM, QStringLiteral("たろう<b>"));
-    EXPECT_EQ(s.Horse_NM[4], QStringLiteral("ぴかりん"));
+    EXPECT_EQ(s.player.Etc_NM[2], QStringLiteral("ぴかりん"));
+    EXPECT_EQ(s.player.Own_NM, QStringLiteral("たろう<b>"));
+    EXPECT_EQ(s.params.Horse_NM[4], QStringLiteral("ぴかりん"));
 }
 
 // Settings a mode does not use are hidden, and OK writes them back as they were.
@@ -168,15 +168,15 @@ TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
     };
     for (const Case& c : cases) {
         AppState st = s;
-        st.Play_Mode = QString::fromLatin1(c.mode);
-        st.Set_Kyori = 15;
-        st.Set_Q_Syu[1] = kOff;
-        st.Set_Q_Syu[7] = kOn;
-        st.Set_Speeddown = kOn;
-        st.Set_Kankaku1 = 404;
-        st.Set_Kankaku2 = 616;
-        st.Etc_Speed = {0.0f, 21.0f, 10.0f, 33.0f};
-        st.Etc_Jump = {0.0f, 0.29f, 0.55f, 1.0f};
+        st.session.Play_Mode = QString::fromLatin1(c.mode);
+        st.player.Set_Kyori = 15;
+        st.player.Set_Q_Syu[1] = kOff;
+        st.player.Set_Q_Syu[7] = kOn;
+        st.player.Set_Speeddown = kOn;
+        st.player.Set_Kankaku1 = 404;
+        st.player.Set_Kankaku2 = 616;
+        st.player.Etc_Speed = {0.0f, 21.0f, 10.0f, 33.0f};
+        st.player.Etc_Jump = {0.0f, 0.29f, 0.55f, 1.0f};
         const AppState before = st;
         frmSettei w(st, sound, prompter, nullptr);
         for (const QString& name : candidates)
@@ -185,17 +185,17 @@ TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
             EXPECT_FALSE(child<QWidget>(w, name)->isHidden()) << c.mode << " " << name.toStdString();
         click(w, "cmdSettei0");
         ASSERT_EQ(w.result(), QDialog::Accepted) << c.mode;
-        EXPECT_EQ(st.Set_Kyori, before.Set_Kyori) << c.mode;
-        EXPECT_EQ(st.Set_Q_Syu, before.Set_Q_Syu) << c.mode;
-        EXPECT_EQ(st.Set_Speeddown, before.Set_Speeddown) << c.mode;
-        EXPECT_EQ(st.Set_Kankaku1, before.Set_Kankaku1) << c.mode;
-        EXPECT_EQ(st.Set_Kankaku2, before.Set_Kankaku2) << c.mode;
-        EXPECT_EQ(st.Etc_Speed, before.Etc_Speed) << c.mode;
-        EXPECT_EQ(st.Etc_Jump, before.Etc_Jump) << c.mode;
-        EXPECT_EQ(st.Etc_NM, before.Etc_NM) << c.mode;
+        EXPECT_EQ(st.player.Set_Kyori, before.player.Set_Kyori) << c.mode;
+        EXPECT_EQ(st.player.Set_Q_Syu, before.player.Set_Q_Syu) << c.mode;
+        EXPECT_EQ(st.player.Set_Speeddown, before.player.Set_Speeddown) << c.mode;
+        EXPECT_EQ(st.player.Set_Kankaku1, before.player.Set_Kankaku1) << c.mode;
+        EXPECT_EQ(st.player.Set_Kankaku2, before.player.Set_Kankaku2) << c.mode;
+        EXPECT_EQ(st.player.Etc_Speed, before.player.Etc_Speed) << c.mode;
+        EXPECT_EQ(st.player.Etc_Jump, before.player.Etc_Jump) << c.mode;
+        EXPECT_EQ(st.player.Etc_NM, before.player.Etc_NM) << c.mode;
         const bool alone = c.mode[0] != ' ';
-        EXPECT_EQ(st.Horse_First, alone ? st.Own_Course : 1) << c.mode;
-        EXPECT_EQ(st.Horse_Last, alone ? st.Own_Course : 4) << c.mode;
+        EXPECT_EQ(st.params.Horse_First, alone ? st.player.Own_Course : 1) << c.mode;
+        EXPECT_EQ(st.params.Horse_Last, alone ? st.player.Own_Course : 4) << c.mode;
     }
 }
 
@@ -214,11 +214,11 @@ TEST_F(SetteiWindow, CancelChangesNothing)
         child<QListWidget>(w, "lstKyori")->setCurrentRow(2);
         click(w, cancel);
         EXPECT_EQ(w.result(), QDialog::Rejected);
-        EXPECT_TRUE(st.Own_NM == before.Own_NM && st.Own_Course == before.Own_Course
-                    && st.Etc_Course == before.Etc_Course && st.Set_KoukaOn == before.Set_KoukaOn
-                    && st.Set_Tenkey == before.Set_Tenkey && st.Set_Kankaku1 == before.Set_Kankaku1
-                    && st.Etc_Speed == before.Etc_Speed && st.Set_Kyori == before.Set_Kyori
-                    && st.Horse_NM == before.Horse_NM)
+        EXPECT_TRUE(st.player.Own_NM == before.player.Own_NM && st.player.Own_Course == before.player.Own_Course
+                    && st.player.Etc_Course == before.player.Etc_Course && st.player.Set_KoukaOn == before.player.Set_KoukaOn
+                    && st.player.Set_Tenkey == before.player.Set_Tenkey && st.player.Set_Kankaku1 == before.player.Set_Kankaku1
+                    && st.player.Etc_Speed == before.player.Etc_Speed && st.player.Set_Kyori == before.player.Set_Kyori
+                    && st.params.Horse_NM == before.params.Horse_NM)
             << cancel;
     }
     EXPECT_TRUE(sound.log.isEmpty());
@@ -236,11 +236,11 @@ TEST_F(SetteiWindow, SlidersShowTheirValueAndOkConvertsIt)
     child<QCheckBox>(w, "chkKoukaOn")->setChecked(false);
     child<QListWidget>(w, "lstKyori")->setCurrentRow(1);
     click(w, "cmdSettei2");
-    EXPECT_EQ(s.Set_Kankaku2, 800);
-    EXPECT_EQ(s.Etc_Speed[3], 22.0f);
-    EXPECT_EQ(s.Etc_Jump[1], 0.35f);
-    EXPECT_EQ(s.Set_Kyori, 10);
-    EXPECT_EQ(s.Set_KoukaOn, kOff);
+    EXPECT_EQ(s.player.Set_Kankaku2, 800);
+    EXPECT_EQ(s.player.Etc_Speed[3], 22.0f);
+    EXPECT_EQ(s.player.Etc_Jump[1], 0.35f);
+    EXPECT_EQ(s.player.Set_Kyori, 10);
+    EXPECT_EQ(s.player.Set_KoukaOn, kOff);
     EXPECT_EQ(sound.log, QStringList{"stop"});
 
     AppState again = s;
@@ -263,20 +263,20 @@ TEST_F(SetteiWindow, StudyModeRefusesNoQuestionKind)
     EXPECT_EQ(prompter.shown, QStringList{"もんだいの しゅるいが ありません|もんだいの しゅるいを ひとつ いじょう えらんでね！"});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(child<QTabWidget>(w, "SSTab1")->currentIndex(), 1);  // where the kinds are
-    EXPECT_EQ(s.Set_Q_Syu, before.Set_Q_Syu);
-    EXPECT_EQ(s.Set_KoukaOn, before.Set_KoukaOn);
+    EXPECT_EQ(s.player.Set_Q_Syu, before.player.Set_Q_Syu);
+    EXPECT_EQ(s.player.Set_KoukaOn, before.player.Set_KoukaOn);
     EXPECT_TRUE(sound.log.isEmpty());
 
     child<QCheckBox>(w, "chkQ_Syu12")->setChecked(true);
     click(w, "cmdSettei0");
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(s.Set_Q_Syu[12], kOn);
-    EXPECT_EQ(s.Set_Q_Syu[1], kOff);
+    EXPECT_EQ(s.player.Set_Q_Syu[12], kOn);
+    EXPECT_EQ(s.player.Set_Q_Syu[1], kOff);
 
     // in game mode the kinds are not used, so none checked is fine
     AppState game = before;
-    game.Play_Mode = QStringLiteral(" G");
-    game.Set_Q_Syu.fill(kOff);
+    game.session.Play_Mode = QStringLiteral(" G");
+    game.player.Set_Q_Syu.fill(kOff);
     test::FakePrompter quiet;
     frmSettei g(game, sound, quiet, nullptr);
     click(g, "cmdSettei0");

@@ -14,22 +14,22 @@ namespace {
 AppState scrambled()
 {
     AppState s;
-    s.UserNM = QStringLiteral("ひろし");
-    s.Set_Kyori = 20;
-    s.Set_Q_Syu.fill(kOn);
-    s.Set_Speeddown = kOn;
-    s.Set_Tenkey = kOn;
-    s.Set_KoukaOn = kOff;
-    s.Set_Kankaku1 = 800;
-    s.Set_Kankaku2 = 0;
-    s.Own_Course = 4;
-    s.Own_NM = QStringLiteral("ほし");
-    s.Etc_Course = {0, 3, 2, 1};
-    s.Etc_NM = {QString(), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-    s.Etc_Speed = {0.0f, 10.0f, 20.0f, 30.0f};
-    s.Etc_Jump = {0.0f, 0.1f, 0.5f, 1.0f};
+    s.session.UserNM = QStringLiteral("ひろし");
+    s.player.Set_Kyori = 20;
+    s.player.Set_Q_Syu.fill(kOn);
+    s.player.Set_Speeddown = kOn;
+    s.player.Set_Tenkey = kOn;
+    s.player.Set_KoukaOn = kOff;
+    s.player.Set_Kankaku1 = 800;
+    s.player.Set_Kankaku2 = 0;
+    s.player.Own_Course = 4;
+    s.player.Own_NM = QStringLiteral("ほし");
+    s.player.Etc_Course = {0, 3, 2, 1};
+    s.player.Etc_NM = {QString(), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    s.player.Etc_Speed = {0.0f, 10.0f, 20.0f, 30.0f};
+    s.player.Etc_Jump = {0.0f, 0.1f, 0.5f, 1.0f};
     for (int r = 1; r <= 8; ++r)
-        s.Seiseki[r] = SeisekiRec{r, 1000 + r, 900, 1100, {0, 1, 2, 3, 4}};
+        s.player.Seiseki[r] = SeisekiRec{r, 1000 + r, 900, 1100, {0, 1, 2, 3, 4}};
     return s;
 }
 
@@ -42,26 +42,26 @@ TEST(SettingsRecord, DatDefaultGivesTheNewPlayerSettingsAndEmptyRecords)
     AppState s = scrambled();
     Dat_Default(s);
 
-    EXPECT_EQ(s.Set_Kyori, 5);
-    EXPECT_EQ(s.Set_Q_Syu[1], kOn);
+    EXPECT_EQ(s.player.Set_Kyori, 5);
+    EXPECT_EQ(s.player.Set_Q_Syu[1], kOn);
     for (int k = 2; k <= 12; ++k)
-        EXPECT_EQ(s.Set_Q_Syu[k], kOff) << "kind " << k;
-    EXPECT_EQ(s.Set_Speeddown, kOff);
-    EXPECT_EQ(s.Set_Tenkey, kOff);
-    EXPECT_EQ(s.Set_KoukaOn, kOn);
-    EXPECT_EQ(s.Set_Kankaku1, 400);
-    EXPECT_EQ(s.Set_Kankaku2, 200);
-    EXPECT_EQ(s.Own_Course, 1);
-    EXPECT_EQ(s.Own_NM, QStringLiteral("ひろし"));
+        EXPECT_EQ(s.player.Set_Q_Syu[k], kOff) << "kind " << k;
+    EXPECT_EQ(s.player.Set_Speeddown, kOff);
+    EXPECT_EQ(s.player.Set_Tenkey, kOff);
+    EXPECT_EQ(s.player.Set_KoukaOn, kOn);
+    EXPECT_EQ(s.player.Set_Kankaku1, 400);
+    EXPECT_EQ(s.player.Set_Kankaku2, 200);
+    EXPECT_EQ(s.player.Own_Course, 1);
+    EXPECT_EQ(s.player.Own_NM, QStringLiteral("ひろし"));
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(s.Etc_Course[i], i + 1);
-        EXPECT_EQ(s.Etc_NM[i], QStringLiteral("うま") + QString::number(i));
-        EXPECT_EQ(s.Etc_Speed[i], 0.0f);
-        EXPECT_EQ(s.Etc_Jump[i], 0.8f);
+        EXPECT_EQ(s.player.Etc_Course[i], i + 1);
+        EXPECT_EQ(s.player.Etc_NM[i], QStringLiteral("うま") + QString::number(i));
+        EXPECT_EQ(s.player.Etc_Speed[i], 0.0f);
+        EXPECT_EQ(s.player.Etc_Jump[i], 0.8f);
     }
     for (int r = 1; r <= 8; ++r) {
-        EXPECT_EQ(s.Seiseki[r], SeisekiRec{}) << "row " << r;
-        EXPECT_EQ(s.Seiseki[r].Best_Time, 359999);
+        EXPECT_EQ(s.player.Seiseki[r], SeisekiRec{}) << "row " << r;
+        EXPECT_EQ(s.player.Seiseki[r].Best_Time, 359999);
     }
 }
 
@@ -72,10 +72,10 @@ TEST(SettingsRecord, DatDefaultSpacingFollowsTheBase)
     const Case cases[] = {{400, 400, 200}, {401, 401, 200}, {403, 403, 202}};
     for (const Case& c : cases) {
         AppState s;
-        s.Kankaku_Base = c.base;
+        s.session.Kankaku_Base = c.base;
         Dat_Default(s);
-        EXPECT_EQ(s.Set_Kankaku1, c.k1) << c.base;
-        EXPECT_EQ(s.Set_Kankaku2, c.k2) << c.base;
+        EXPECT_EQ(s.player.Set_Kankaku1, c.k1) << c.base;
+        EXPECT_EQ(s.player.Set_Kankaku2, c.k2) << c.base;
     }
 }
 
@@ -92,38 +92,38 @@ TEST(SettingsRecord, SanitizeRepairsOnlyTheBrokenField)
     };
     const auto none = [](AppState&) {};
     const auto defaultLanes = [](AppState& s) {
-        s.Own_Course = 1;
-        s.Etc_Course = {0, 2, 3, 4};
+        s.player.Own_Course = 1;
+        s.player.Etc_Course = {0, 2, 3, 4};
     };
     const Case cases[] = {
-        {"kyori 7", [](AppState& s) { s.Set_Kyori = 7; }, [](AppState& s) { s.Set_Kyori = 5; }},
-        {"kyori 0", [](AppState& s) { s.Set_Kyori = 0; }, [](AppState& s) { s.Set_Kyori = 5; }},
-        {"kyori 15 kept", [](AppState& s) { s.Set_Kyori = 15; }, [](AppState& s) { s.Set_Kyori = 15; }},
-        {"kind flag 1", [](AppState& s) { s.Set_Q_Syu[3] = 1; }, none},
-        {"kind flag off kept", [](AppState& s) { s.Set_Q_Syu[3] = 0; }, [](AppState& s) { s.Set_Q_Syu[3] = 0; }},
-        {"speeddown 5", [](AppState& s) { s.Set_Speeddown = 5; }, none},
-        {"tenkey -2", [](AppState& s) { s.Set_Tenkey = -2; }, none},
-        {"kouka 32767", [](AppState& s) { s.Set_KoukaOn = 32767; }, [](AppState& s) { s.Set_KoukaOn = kOn; }},
-        {"kankaku1 199", [](AppState& s) { s.Set_Kankaku1 = 199; }, [](AppState& s) { s.Set_Kankaku1 = 400; }},
-        {"kankaku1 801", [](AppState& s) { s.Set_Kankaku1 = 801; }, [](AppState& s) { s.Set_Kankaku1 = 400; }},
-        {"kankaku1 200 kept", [](AppState& s) { s.Set_Kankaku1 = 200; }, [](AppState& s) { s.Set_Kankaku1 = 200; }},
-        {"kankaku2 -1", [](AppState& s) { s.Set_Kankaku2 = -1; }, [](AppState& s) { s.Set_Kankaku2 = 200; }},
-        {"kankaku2 801", [](AppState& s) { s.Set_Kankaku2 = 801; }, [](AppState& s) { s.Set_Kankaku2 = 200; }},
-        {"kankaku2 0 kept", [](AppState& s) { s.Set_Kankaku2 = 0; }, [](AppState& s) { s.Set_Kankaku2 = 0; }},
-        {"lane twice", [](AppState& s) { s.Etc_Course[2] = 4; }, defaultLanes},
-        {"lane 0", [](AppState& s) { s.Own_Course = 0; }, defaultLanes},
-        {"lane 5", [](AppState& s) { s.Etc_Course[3] = 5; }, defaultLanes},
-        {"lane -1", [](AppState& s) { s.Etc_Course[1] = -1; }, defaultLanes},
-        {"speed 40.5", [](AppState& s) { s.Etc_Speed[2] = 40.5f; }, [](AppState& s) { s.Etc_Speed[2] = 0.0f; }},
-        {"speed -1", [](AppState& s) { s.Etc_Speed[1] = -1.0f; }, [](AppState& s) { s.Etc_Speed[1] = 0.0f; }},
-        {"speed NaN", [=](AppState& s) { s.Etc_Speed[3] = nan; }, [](AppState& s) { s.Etc_Speed[3] = 0.0f; }},
-        {"speed 40 kept", [](AppState& s) { s.Etc_Speed[3] = 40.0f; }, [](AppState& s) { s.Etc_Speed[3] = 40.0f; }},
-        {"jump 0.05", [](AppState& s) { s.Etc_Jump[1] = 0.05f; }, [](AppState& s) { s.Etc_Jump[1] = 0.8f; }},
-        {"jump 1.01", [](AppState& s) { s.Etc_Jump[2] = 1.01f; }, [](AppState& s) { s.Etc_Jump[2] = 0.8f; }},
-        {"jump NaN", [=](AppState& s) { s.Etc_Jump[3] = nan; }, [](AppState& s) { s.Etc_Jump[3] = 0.8f; }},
-        {"jump inf", [=](AppState& s) { s.Etc_Jump[3] = inf; }, [](AppState& s) { s.Etc_Jump[3] = 0.8f; }},
-        {"jump 10 % kept", [](AppState& s) { s.Etc_Jump[1] = jumpFromPercent(10); },
-         [](AppState& s) { s.Etc_Jump[1] = jumpFromPercent(10); }},
+        {"kyori 7", [](AppState& s) { s.player.Set_Kyori = 7; }, [](AppState& s) { s.player.Set_Kyori = 5; }},
+        {"kyori 0", [](AppState& s) { s.player.Set_Kyori = 0; }, [](AppState& s) { s.player.Set_Kyori = 5; }},
+        {"kyori 15 kept", [](AppState& s) { s.player.Set_Kyori = 15; }, [](AppState& s) { s.player.Set_Kyori = 15; }},
+        {"kind flag 1", [](AppState& s) { s.player.Set_Q_Syu[3] = 1; }, none},
+        {"kind flag off kept", [](AppState& s) { s.player.Set_Q_Syu[3] = 0; }, [](AppState& s) { s.player.Set_Q_Syu[3] = 0; }},
+        {"speeddown 5", [](AppState& s) { s.player.Set_Speeddown = 5; }, none},
+        {"tenkey -2", [](AppState& s) { s.player.Set_Tenkey = -2; }, none},
+        {"kouka 32767", [](AppState& s) { s.player.Set_KoukaOn = 32767; }, [](AppState& s) { s.player.Set_KoukaOn = kOn; }},
+        {"kankaku1 199", [](AppState& s) { s.player.Set_Kankaku1 = 199; }, [](AppState& s) { s.player.Set_Kankaku1 = 400; }},
+        {"kankaku1 801", [](AppState& s) { s.player.Set_Kankaku1 = 801; }, [](AppState& s) { s.player.Set_Kankaku1 = 400; }},
+        {"kankaku1 200 kept", [](AppState& s) { s.player.Set_Kankaku1 = 200; }, [](AppState& s) { s.player.Set_Kankaku1 = 200; }},
+        {"kankaku2 -1", [](AppState& s) { s.player.Set_Kankaku2 = -1; }, [](AppState& s) { s.player.Set_Kankaku2 = 200; }},
+        {"kankaku2 801", [](AppState& s) { s.player.Set_Kankaku2 = 801; }, [](AppState& s) { s.player.Set_Kankaku2 = 200; }},
+        {"kankaku2 0 kept", [](AppState& s) { s.player.Set_Kankaku2 = 0; }, [](AppState& s) { s.player.Set_Kankaku2 = 0; }},
+        {"lane twice", [](AppState& s) { s.player.Etc_Course[2] = 4; }, defaultLanes},
+        {"lane 0", [](AppState& s) { s.player.Own_Course = 0; }, defaultLanes},
+        {"lane 5", [](AppState& s) { s.player.Etc_Course[3] = 5; }, defaultLanes},
+        {"lane -1", [](AppState& s) { s.player.Etc_Course[1] = -1; }, defaultLanes},
+        {"speed 40.5", [](AppState& s) { s.player.Etc_Speed[2] = 40.5f; }, [](AppState& s) { s.player.Etc_Speed[2] = 0.0f; }},
+        {"speed -1", [](AppState& s) { s.player.Etc_Speed[1] = -1.0f; }, [](AppState& s) { s.player.Etc_Speed[1] = 0.0f; }},
+        {"speed NaN", [=](AppState& s) { s.player.Etc_Speed[3] = nan; }, [](AppState& s) { s.player.Etc_Speed[3] = 0.0f; }},
+        {"speed 40 kept", [](AppState& s) { s.player.Etc_Speed[3] = 40.0f; }, [](AppState& s) { s.player.Etc_Speed[3] = 40.0f; }},
+        {"jump 0.05", [](AppState& s) { s.player.Etc_Jump[1] = 0.05f; }, [](AppState& s) { s.player.Etc_Jump[1] = 0.8f; }},
+        {"jump 1.01", [](AppState& s) { s.player.Etc_Jump[2] = 1.01f; }, [](AppState& s) { s.player.Etc_Jump[2] = 0.8f; }},
+        {"jump NaN", [=](AppState& s) { s.player.Etc_Jump[3] = nan; }, [](AppState& s) { s.player.Etc_Jump[3] = 0.8f; }},
+        {"jump inf", [=](AppState& s) { s.player.Etc_Jump[3] = inf; }, [](AppState& s) { s.player.Etc_Jump[3] = 0.8f; }},
+        {"jump 10 % kept", [](AppState& s) { s.player.Etc_Jump[1] = jumpFromPercent(10); },
+         [](AppState& s) { s.player.Etc_Jump[1] = jumpFromPercent(10); }},
     };
     for (const Case& c : cases) {
         AppState s = scrambled();
@@ -131,20 +131,20 @@ TEST(SettingsRecord, SanitizeRepairsOnlyTheBrokenField)
         sanitizeSettings(s);
         AppState expected = scrambled();
         c.expectedRepair(expected);
-        EXPECT_EQ(s.Set_Kyori, expected.Set_Kyori) << c.what;
-        EXPECT_EQ(s.Set_Q_Syu, expected.Set_Q_Syu) << c.what;
-        EXPECT_EQ(s.Set_Speeddown, expected.Set_Speeddown) << c.what;
-        EXPECT_EQ(s.Set_Tenkey, expected.Set_Tenkey) << c.what;
-        EXPECT_EQ(s.Set_KoukaOn, expected.Set_KoukaOn) << c.what;
-        EXPECT_EQ(s.Set_Kankaku1, expected.Set_Kankaku1) << c.what;
-        EXPECT_EQ(s.Set_Kankaku2, expected.Set_Kankaku2) << c.what;
-        EXPECT_EQ(s.Own_Course, expected.Own_Course) << c.what;
-        EXPECT_EQ(s.Etc_Course, expected.Etc_Course) << c.what;
-        EXPECT_EQ(s.Etc_Speed, expected.Etc_Speed) << c.what;
-        EXPECT_EQ(s.Etc_Jump, expected.Etc_Jump) << c.what;
-        EXPECT_EQ(s.Own_NM, expected.Own_NM) << c.what;
-        EXPECT_EQ(s.Etc_NM, expected.Etc_NM) << c.what;
-        EXPECT_EQ(s.Seiseki, expected.Seiseki) << c.what;
+        EXPECT_EQ(s.player.Set_Kyori, expected.player.Set_Kyori) << c.what;
+        EXPECT_EQ(s.player.Set_Q_Syu, expected.player.Set_Q_Syu) << c.what;
+        EXPECT_EQ(s.player.Set_Speeddown, expected.player.Set_Speeddown) << c.what;
+        EXPECT_EQ(s.player.Set_Tenkey, expected.player.Set_Tenkey) << c.what;
+        EXPECT_EQ(s.player.Set_KoukaOn, expected.player.Set_KoukaOn) << c.what;
+        EXPECT_EQ(s.player.Set_Kankaku1, expected.player.Set_Kankaku1) << c.what;
+        EXPECT_EQ(s.player.Set_Kankaku2, expected.player.Set_Kankaku2) << c.what;
+        EXPECT_EQ(s.player.Own_Course, expected.player.Own_Course) << c.what;
+        EXPECT_EQ(s.player.Etc_Course, expected.player.Etc_Course) << c.what;
+        EXPECT_EQ(s.player.Etc_Speed, expected.player.Etc_Speed) << c.what;
+        EXPECT_EQ(s.player.Etc_Jump, expected.player.Etc_Jump) << c.what;
+        EXPECT_EQ(s.player.Own_NM, expected.player.Own_NM) << c.what;
+        EXPECT_EQ(s.player.Etc_NM, expected.player.Etc_NM) << c.what;
+        EXPECT_EQ(s.player.Seiseki, expected.player.Seiseki) << c.what;
     }
 }
 

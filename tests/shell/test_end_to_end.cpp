@@ -124,11 +124,11 @@ struct EndToEnd : ::testing::Test {
         QPointer<frmMain> alive(w);
         for (int tick = 0; tick < 20000 && alive && w->endOfRaceCount() == 0; ++tick) {
             const RaceState& r = w->engine().race();
-            const int own = state.Own_Course;
+            const int own = state.player.Own_Course;
             if (r.Horse_Run[static_cast<size_t>(own)] == kOn && r.Horse_Speed[static_cast<size_t>(own)] < r.Max_Speed)
                 QTest::keyClick(w, Qt::Key_Left);
             if (r.Ques_No != 0 && (r.Ques_No != typedFor || r.In_Key.isEmpty()) && r.Horse_Jump[static_cast<size_t>(own)] == 0) {
-                const QuesRec& q = state.Ques[static_cast<size_t>(r.Ques_No)];
+                const QuesRec& q = state.questions.Ques[static_cast<size_t>(r.Ques_No)];
                 QString entry = QString::number(q.Ans);
                 if (!missed) {
                     entry = QString::number((q.Ans + 1) % (entry.size() == 1 ? 10 : 100)).rightJustified(entry.size(), u'1');
@@ -163,7 +163,7 @@ TEST_F(EndToEnd, RegisteringANewPlayerWritesTheDefaultFile)
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(title->lstTitle()->currentItem()->text(), QStringLiteral("ひろし"));
     EXPECT_EQ(title->raceWindow(), nullptr);
-    EXPECT_TRUE(state.Play_Mode.isEmpty());
+    EXPECT_TRUE(state.session.Play_Mode.isEmpty());
 }
 
 // A name that could reach another folder or is no file name is refused before any file is
@@ -187,21 +187,21 @@ TEST_F(EndToEnd, AStudyRaceUpdatesRecordsReviewListAndDataFile)
     raceToTheEnd(w, true);
     ASSERT_EQ(w->endOfRaceCount(), 1);
     EXPECT_TRUE(modals.captions.contains(QStringLiteral("ピコリン！---【レースけっか】")));
-    EXPECT_EQ(state.Wrong_Su, 0) << "a fresh race is prepared after the end";
+    EXPECT_EQ(state.outcome.Wrong_Su, 0) << "a fresh race is prepared after the end";
 
     AppState reread;
-    reread.UserNM = QStringLiteral("taro");
-    reread.UserFile = dir + QStringLiteral("/taro.dat");
-    reread.AppPath = dir + u'/';
+    reread.session.UserNM = QStringLiteral("taro");
+    reread.session.UserFile = dir + QStringLiteral("/taro.dat");
+    reread.session.AppPath = dir + u'/';
     ASSERT_TRUE(Dat_Read(reread));
-    EXPECT_EQ(reread.Seiseki[1].Kaisu, 1);
-    EXPECT_GT(reread.Seiseki[1].Best_Time, 0);
-    EXPECT_LT(reread.Seiseki[1].Best_Time, kNoTime);
-    EXPECT_EQ(reread.Seiseki[1].Juni_Su[1] + reread.Seiseki[1].Juni_Su[2] + reread.Seiseki[1].Juni_Su[3]
-                  + reread.Seiseki[1].Juni_Su[4],
+    EXPECT_EQ(reread.player.Seiseki[1].Kaisu, 1);
+    EXPECT_GT(reread.player.Seiseki[1].Best_Time, 0);
+    EXPECT_LT(reread.player.Seiseki[1].Best_Time, kNoTime);
+    EXPECT_EQ(reread.player.Seiseki[1].Juni_Su[1] + reread.player.Seiseki[1].Juni_Su[2] + reread.player.Seiseki[1].Juni_Su[3]
+                  + reread.player.Seiseki[1].Juni_Su[4],
               1);
     ASSERT_TRUE(Wrg_Read(reread));
-    EXPECT_EQ(reread.WrongCnt, 1);
+    EXPECT_EQ(reread.review.WrongCnt, 1);
     w->close();
 }
 
@@ -210,10 +210,10 @@ TEST_F(EndToEnd, AStudyRaceUpdatesRecordsReviewListAndDataFile)
 TEST_F(EndToEnd, ClearingTheReviewListClosesTheRaceWindow)
 {
     registerName(QStringLiteral("taro"));
-    state.UserFile = dir + QStringLiteral("/taro.dat");
-    state.Wrg_File = dir + QStringLiteral("/taro.wrg");
-    state.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 0}, QuesRec{5, 3, 8, QStringLiteral("5+3"), 0}};
-    state.WrongCnt = 2;
+    state.session.UserFile = dir + QStringLiteral("/taro.dat");
+    state.review.Wrg_File = dir + QStringLiteral("/taro.wrg");
+    state.review.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 0}, QuesRec{5, 3, 8, QStringLiteral("5+3"), 0}};
+    state.review.WrongCnt = 2;
     ASSERT_TRUE(Wrg_Write(state));
 
     QPointer<frmMain> w = launch(2);
@@ -231,7 +231,7 @@ TEST_F(EndToEnd, AHighScoreRaceEntersTheTableAndShowsIt)
     registerName(QStringLiteral("taro"));
     frmMain* w = launch(3);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(state.QuesCnt, 24);
+    EXPECT_EQ(state.questions.QuesCnt, 24);
     raceToTheEnd(w, false);
     ASSERT_EQ(w->endOfRaceCount(), 1);
     ASSERT_FALSE(prompter.shown.isEmpty());
@@ -271,13 +271,13 @@ TEST_F(EndToEnd, SettingsRoundTripThroughTheDataFile)
     EXPECT_TRUE(w->picCommand()->isVisible());
 
     AppState reread;
-    reread.UserFile = dir + QStringLiteral("/taro.dat");
+    reread.session.UserFile = dir + QStringLiteral("/taro.dat");
     ASSERT_TRUE(Dat_Read(reread));
-    EXPECT_EQ(reread.Set_Kyori, 10);
-    EXPECT_EQ(reread.Set_Q_Syu[1], kOn);
-    EXPECT_EQ(reread.Set_Q_Syu[2], kOn);
-    EXPECT_EQ(reread.Set_Tenkey, kOn);
-    EXPECT_EQ(reread.Own_NM, QStringLiteral("はやて"));
-    EXPECT_EQ(state.Race_Kyori, 10);
+    EXPECT_EQ(reread.player.Set_Kyori, 10);
+    EXPECT_EQ(reread.player.Set_Q_Syu[1], kOn);
+    EXPECT_EQ(reread.player.Set_Q_Syu[2], kOn);
+    EXPECT_EQ(reread.player.Set_Tenkey, kOn);
+    EXPECT_EQ(reread.player.Own_NM, QStringLiteral("はやて"));
+    EXPECT_EQ(state.params.Race_Kyori, 10);
     w->close();
 }

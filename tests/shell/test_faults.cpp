@@ -117,17 +117,17 @@ struct Game : ::testing::Test {
     void addPlayer(const QString& name, int missed = 2)
     {
         AppState s;
-        s.AppPath = play + u'/';
-        s.UserNM = name;
-        s.UserFile = path(name + QStringLiteral(".dat"));
+        s.session.AppPath = play + u'/';
+        s.session.UserNM = name;
+        s.session.UserFile = path(name + QStringLiteral(".dat"));
         Dat_Default(s);
-        s.Seiseki[1].Kaisu = 1;
-        s.Seiseki[1].Best_Time = 4321;
+        s.player.Seiseki[1].Kaisu = 1;
+        s.player.Seiseki[1].Best_Time = 4321;
         ASSERT_TRUE(Dat_Write(s));
-        s.Wrg_File = path(name + QStringLiteral(".wrg"));
+        s.review.Wrg_File = path(name + QStringLiteral(".wrg"));
         for (int i = 1; i <= missed; ++i)
-            s.WrongQues.push_back(QuesRec{int16_t(i), 2, int16_t(i + 2), QString::number(i) + QStringLiteral("+2"), 0});
-        s.WrongCnt = missed;
+            s.review.WrongQues.push_back(QuesRec{int16_t(i), 2, int16_t(i + 2), QString::number(i) + QStringLiteral("+2"), 0});
+        s.review.WrongCnt = missed;
         ASSERT_TRUE(Wrg_Write(s));
     }
 
@@ -268,7 +268,7 @@ TEST_F(Game, ADataFileThatIsNoLongerReadableOpensNoRace)
 
         frmMain* w = launch(QStringLiteral("jiro"), kGame);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(state.UserNM, QStringLiteral("jiro"));
+        EXPECT_EQ(state.session.UserNM, QStringLiteral("jiro"));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         title.reset();
@@ -402,7 +402,7 @@ TEST_F(Game, GarbageInEveryHighScoreKeyLeavesTheGameUsable)
     frmMain* w = launch(QStringLiteral("taro"), kHighStudy);
     ASSERT_NE(w, nullptr);
     for (int i = 1; i <= 10; ++i)
-        EXPECT_EQ(state.High[static_cast<size_t>(i)], HighRec{}) << "slot " << i;
+        EXPECT_EQ(state.high.High[static_cast<size_t>(i)], HighRec{}) << "slot " << i;
 
     const QString gameTableKey = QStringLiteral("Setting/High_Time14");
     const QString gameTableValue = store->value(gameTableKey).toString();
@@ -431,7 +431,7 @@ TEST_F(Game, AHighScoreTableThatCannotBeSavedIsReported)
     race(w);
     EXPECT_EQ(prompter.shown, (QStringList{message(kHighEnteredTitle, kHighEnteredText),
                                            message(kDataErrorTitle, kHighWriteErrorText)}));
-    EXPECT_EQ(state.High[1].High_NM, QStringLiteral("taro"));
+    EXPECT_EQ(state.high.High[1].High_NM, QStringLiteral("taro"));
     EXPECT_EQ(describe(listing(root.path())), describe(before));
     w->close();
 }
@@ -447,10 +447,10 @@ TEST_F(Game, NamesThatLookLikeMarkupShowAsPlainText)
     addPlayer(player);
     {
         AppState s;
-        s.UserFile = path(player + QStringLiteral(".dat"));
+        s.session.UserFile = path(player + QStringLiteral(".dat"));
         ASSERT_TRUE(Dat_Read(s));
-        s.Own_NM = own;
-        s.Etc_NM[1] = etc;
+        s.player.Own_NM = own;
+        s.player.Etc_NM[1] = etc;
         ASSERT_TRUE(Dat_Write(s));
     }
     start();

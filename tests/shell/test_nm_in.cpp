@@ -84,11 +84,11 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("play")));
-        s.AppPath = tmp.path() + QStringLiteral("/play/");
-        s.Play_Mode = QStringLiteral("HG");
-        s.UserNM = QStringLiteral("まえのひと");
+        s.session.AppPath = tmp.path() + QStringLiteral("/play/");
+        s.session.Play_Mode = QStringLiteral("HG");
+        s.session.UserNM = QStringLiteral("まえのひと");
     }
-    QString file(const QString& name) const { return s.AppPath + name; }
+    QString file(const QString& name) const { return s.session.AppPath + name; }
     void write(const QString& name, const QByteArray& bytes) const
     {
         QFile f(file(name));
@@ -128,10 +128,10 @@ TEST_F(Registration, NewNameWritesTheExactDefaultFile)
     const QByteArray expected = defaultFile(QStringLiteral("taro"));
     EXPECT_EQ(expected.size(), 272 + 4 * (4 + 3 * 3));
     EXPECT_EQ(readAll(file(QStringLiteral("taro.dat"))), expected);
-    EXPECT_EQ(s.UserNM, QStringLiteral("taro"));
-    EXPECT_EQ(s.UserFile, file(QStringLiteral("taro.dat")));
-    EXPECT_EQ(s.Own_NM, QStringLiteral("taro"));
-    EXPECT_EQ(s.Play_Mode, QStringLiteral("HG"));  // registering starts no mode
+    EXPECT_EQ(s.session.UserNM, QStringLiteral("taro"));
+    EXPECT_EQ(s.session.UserFile, file(QStringLiteral("taro.dat")));
+    EXPECT_EQ(s.player.Own_NM, QStringLiteral("taro"));
+    EXPECT_EQ(s.session.Play_Mode, QStringLiteral("HG"));  // registering starts no mode
     EXPECT_EQ(tree(tmp.path()), (QStringList{tmp.path() + "/play", file(QStringLiteral("taro.dat"))}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(Registration, ExistingNameAndNoTouchesNothing)
     EXPECT_EQ(box(w)->text(), QStringLiteral("taro"));
     EXPECT_EQ(readAll(file(QStringLiteral("taro.dat"))), QByteArray(400, 'x'));
     EXPECT_EQ(readAll(file(QStringLiteral("taro.wrg"))), QByteArray(10, 'w'));
-    EXPECT_EQ(s.UserNM, QStringLiteral("まえのひと"));
+    EXPECT_EQ(s.session.UserNM, QStringLiteral("まえのひと"));
 }
 
 TEST_F(Registration, EnterRegistersAndEscapeCloses)
@@ -225,7 +225,7 @@ TEST_F(Registration, UnsafeNamesAreRefusedBeforeAnyFileIsTouched)
         EXPECT_TRUE(w.isVisible()) << name.toStdString();
         EXPECT_EQ(tree(tmp.path()), before) << name.toStdString();
     }
-    EXPECT_EQ(s.UserNM, QStringLiteral("まえのひと"));
+    EXPECT_EQ(s.session.UserNM, QStringLiteral("まえのひと"));
 }
 
 // The longest names that still fit are taken: 251 bytes of name plus ".dat".
@@ -245,7 +245,7 @@ TEST_F(Registration, NamesAtTheLengthLimitAreTaken)
 // program's player, and keeps the old player's review list.
 TEST_F(Registration, FailedWriteKeepsEverything)
 {
-    ASSERT_TRUE(QDir(s.AppPath).mkdir(QStringLiteral("taro.dat")));  // a folder where the file would go
+    ASSERT_TRUE(QDir(s.session.AppPath).mkdir(QStringLiteral("taro.dat")));  // a folder where the file would go
     write(QStringLiteral("taro.wrg"), QByteArray(10, 'w'));
     prompter.answerYes = true;
     frmNM_IN w(s, prompter, nullptr);
@@ -256,11 +256,11 @@ TEST_F(Registration, FailedWriteKeepsEverything)
     EXPECT_EQ(prompter.shown[1], QStringLiteral("データ エラー|データを ほぞん できませんでした！"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(readAll(file(QStringLiteral("taro.wrg"))), QByteArray(10, 'w'));
-    EXPECT_EQ(s.UserNM, QStringLiteral("まえのひと"));
-    EXPECT_TRUE(s.UserFile.isEmpty());
+    EXPECT_EQ(s.session.UserNM, QStringLiteral("まえのひと"));
+    EXPECT_TRUE(s.session.UserFile.isEmpty());
 
     // a working folder that is gone: the new name is not registered either
-    s.AppPath = tmp.path() + QStringLiteral("/gone/");
+    s.session.AppPath = tmp.path() + QStringLiteral("/gone/");
     prompter.shown.clear();
     frmNM_IN w2(s, prompter, nullptr);
     box(w2)->setText(QStringLiteral("hana"));

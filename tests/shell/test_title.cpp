@@ -39,9 +39,9 @@ struct TitleFixture : ::testing::Test {
     void addPlayer(const QString& name)
     {
         AppState s;
-        s.AppPath = dir.path() + u'/';
-        s.UserNM = name;
-        s.UserFile = s.AppPath + name + QStringLiteral(".dat");
+        s.session.AppPath = dir.path() + u'/';
+        s.session.UserNM = name;
+        s.session.UserFile = s.session.AppPath + name + QStringLiteral(".dat");
         Dat_Default(s);
         ASSERT_TRUE(Dat_Write(s));
     }
@@ -71,8 +71,8 @@ TEST_F(TitleFixture, ListsDataFilesByNameAndSelectsTheFirst)
     title.startUp(dir.path());
     EXPECT_EQ(listed(title), (QStringList{QStringLiteral("hanako"), QStringLiteral("taro"), QStringLiteral("はなこ")}));
     EXPECT_EQ(title.lstTitle()->currentRow(), 0);
-    EXPECT_EQ(state.AppPath, dir.path() + u'/');
-    EXPECT_EQ(state.Kankaku_Base, 400);
+    EXPECT_EQ(state.session.AppPath, dir.path() + u'/');
+    EXPECT_EQ(state.session.Kankaku_Base, 400);
     EXPECT_EQ(title.windowTitle(), QStringLiteral("ピコリン！---【タイトル】"));
 }
 
@@ -93,7 +93,7 @@ TEST_F(TitleFixture, EmptyListRefusesEveryModeAndFocusesButtonThree)
         EXPECT_EQ(title.focusWidget(), title.cmdtitle(3));
         EXPECT_EQ(title.raceWindow(), nullptr);
     }
-    EXPECT_TRUE(state.Play_Mode.isEmpty());
+    EXPECT_TRUE(state.session.Play_Mode.isEmpty());
 }
 
 // Enter in the list and a double-click both start study mode for the selected name; closing
@@ -110,9 +110,9 @@ TEST_F(TitleFixture, EnterAndDoubleClickStartStudyModeAndTheTitleReturns)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(title.lstTitle(), &enter);
     ASSERT_NE(raceWindow(title), nullptr);
-    EXPECT_EQ(state.Play_Mode, QStringLiteral(" B"));
-    EXPECT_EQ(state.UserNM, QStringLiteral("taro"));
-    EXPECT_EQ(state.UserFile, dir.path() + QStringLiteral("/taro.dat"));
+    EXPECT_EQ(state.session.Play_Mode, QStringLiteral(" B"));
+    EXPECT_EQ(state.session.UserNM, QStringLiteral("taro"));
+    EXPECT_EQ(state.session.UserFile, dir.path() + QStringLiteral("/taro.dat"));
     EXPECT_FALSE(title.isVisible());
     EXPECT_TRUE(raceWindow(title)->isVisible());
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/taro.wrg")));
@@ -128,8 +128,8 @@ TEST_F(TitleFixture, EnterAndDoubleClickStartStudyModeAndTheTitleReturns)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(list->currentRow(), 0);
     ASSERT_NE(raceWindow(title), nullptr);
-    EXPECT_EQ(state.Play_Mode, QStringLiteral(" B"));
-    EXPECT_EQ(state.UserNM, QStringLiteral("aki"));
+    EXPECT_EQ(state.session.Play_Mode, QStringLiteral(" B"));
+    EXPECT_EQ(state.session.UserNM, QStringLiteral("aki"));
     raceWindow(title)->close();
 }
 
@@ -158,7 +158,7 @@ TEST_F(TitleFixture, UnreadableDataFileOpensNoRaceAndIsLeftAlone)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("\x05\x00\xff", 3);
     broken.close();
-    state.Set_Kyori = 15;
+    state.player.Set_Kyori = 15;
 
     frmTitle title(services);
     title.startUp(dir.path());
@@ -166,7 +166,7 @@ TEST_F(TitleFixture, UnreadableDataFileOpensNoRaceAndIsLeftAlone)
     title.cmdtitle_Click(1);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(title.raceWindow(), nullptr);
-    EXPECT_EQ(state.Set_Kyori, 15);
+    EXPECT_EQ(state.player.Set_Kyori, 15);
     ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
     EXPECT_EQ(broken.readAll(), QByteArray("\x05\x00\xff", 3));
 }
