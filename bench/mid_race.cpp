@@ -7,7 +7,7 @@ namespace {
 SimSetup studyRace()
 {
     SimSetup setup;
-    setup.mode = QStringLiteral(" B");
+    setup.mode = PlayMode::Study;
     setup.seed = 20240601;
     setup.accuracy = 1.0;
     setup.kinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};

@@ -5,6 +5,8 @@
 // Set_Q_Syu[k] is question kind k and Horse_NM[c] is the horse on course c.
 #pragma once
 
+#include "common/play_mode.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -70,7 +72,7 @@ struct HighRec {
 struct Session {
     QString AppPath;             // working folder with exactly one trailing separator
     int32_t Kankaku_Base = 400;  // start x of the horses; 2 x Kankaku_Base px = 100 m
-    QString Play_Mode;           // " B", "WB", "HB", " G", "HG"
+    PlayMode Play_Mode = PlayMode::Study;
     QString UserNM;
     QString UserFile;
 };
@@ -152,11 +154,6 @@ struct AppState {
     RaceOutcome outcome;
     HighTable high;
 };
-
-// Mode tests by character, as the game does them.
-inline bool isStudyMode(const QString& mode) { return mode.size() == 2 && mode[1] == u'B'; }
-inline bool isGameMode(const QString& mode) { return mode.size() == 2 && mode[1] == u'G'; }
-inline bool isPlainMode(const QString& mode) { return mode.size() == 2 && mode[0] == u' '; }
 
 // "ピコリン！" followed by "---【", the window's name and "】".
 inline const QString kProductTitle = QStringLiteral("ピコリン！");

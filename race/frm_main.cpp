@@ -60,17 +60,16 @@ QPushButton* button(QWidget* parent, const QString& caption, const QRect& geomet
     return b;
 }
 
-QString modeCaption(const QString& mode)
+QString modeCaption(PlayMode mode)
 {
-    if (mode == QStringLiteral(" B"))
-        return QStringLiteral("がくしゅうモード");
-    if (mode == QStringLiteral("WB"))
-        return QStringLiteral("ふくしゅうモード");
-    if (mode == QStringLiteral("HB"))
-        return QStringLiteral("がくしゅう ハイ・スコアチャレンジモード");
-    if (mode == QStringLiteral(" G"))
-        return QStringLiteral("ゲームモード");
-    return QStringLiteral("ゲーム ハイ・スコアチャレンジモード");
+    switch (mode) {
+    case PlayMode::Study: return QStringLiteral("がくしゅうモード");
+    case PlayMode::Review: return QStringLiteral("ふくしゅうモード");
+    case PlayMode::StudyHigh: return QStringLiteral("がくしゅう ハイ・スコアチャレンジモード");
+    case PlayMode::Game: return QStringLiteral("ゲームモード");
+    case PlayMode::GameHigh: return QStringLiteral("ゲーム ハイ・スコアチャレンジモード");
+    }
+    return {};
 }
 
 }  // namespace
@@ -349,15 +348,15 @@ void frmMain::saveDataFile()
 void frmMain::endOfRace()
 {
     ++m_endOfRaceCount;
-    const QString mode = m_state.session.Play_Mode;
-    if (mode == QStringLiteral(" B") || mode == QStringLiteral(" G")) {
+    const PlayMode mode = m_state.session.Play_Mode;
+    if (mode == PlayMode::Study || mode == PlayMode::Game) {
         if (!showResults(QStringLiteral("R")))
             return;
-        if (mode == QStringLiteral(" B") && !Wrg_Update(m_state))
+        if (mode == PlayMode::Study && !Wrg_Update(m_state))
             m_services.prompter.exclamation(this, kDataErrorTitle, kReviewWriteErrorText);
         Seiseki_Update(m_state, m_engine->race().D_Time);
         saveDataFile();
-    } else if (mode == QStringLiteral("WB")) {
+    } else if (mode == PlayMode::Review) {
         if (!showResults(QStringLiteral("R")))
             return;
         if (!Wrg_Update(m_state))

@@ -62,7 +62,7 @@ QString rightEntry(const QuesRec& q);
 QString wrongEntry(const QuesRec& q);
 
 struct SimSetup {
-    QString mode = QStringLiteral(" B");  // " B", "WB", "HB", " G" or "HG"
+    PlayMode mode = PlayMode::Study;
     uint64_t seed = 1;
     double accuracy = 1.0;                // chance of a right answer at the first try
     std::vector<int> kinds{1};            // question kinds switched on in study mode

@@ -72,12 +72,6 @@ void setNumberText(QString& out, int64_t n)
     assignInPlace(out, begin, end - begin);
 }
 
-const QString kModeStudy = QStringLiteral(" B");
-const QString kModeReview = QStringLiteral("WB");
-const QString kModeHighStudy = QStringLiteral("HB");
-const QString kModeGame = QStringLiteral(" G");
-const QString kModeHighGame = QStringLiteral("HG");
-
 }  // namespace
 
 RaceEngine::RaceEngine(AppState& s, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound)
@@ -159,18 +153,18 @@ void RaceEngine::openWindow()
 
 void RaceEngine::deriveRaceParameters()
 {
-    const QString& mode = m_s.session.Play_Mode;
-    if (mode == kModeStudy || mode == kModeReview || mode == kModeGame) {
+    const PlayMode mode = m_s.session.Play_Mode;
+    if (mode == PlayMode::Study || mode == PlayMode::Review || mode == PlayMode::Game) {
         m_s.params.Race_Kyori = m_s.player.Set_Kyori;
-        m_s.params.Race_Speeddown = mode == kModeGame ? kOn : m_s.player.Set_Speeddown;
+        m_s.params.Race_Speeddown = mode == PlayMode::Game ? kOn : m_s.player.Set_Speeddown;
         m_s.params.Race_Kankaku1 = m_s.player.Set_Kankaku1;
         m_s.params.Race_Kankaku2 = m_s.player.Set_Kankaku2;
-    } else if (mode == kModeHighStudy) {
+    } else if (mode == PlayMode::StudyHigh) {
         m_s.params.Race_Kyori = 12;
         m_s.params.Race_Speeddown = kOn;
         m_s.params.Race_Kankaku1 = 350;
         m_s.params.Race_Kankaku2 = 50;
-    } else if (mode == kModeHighGame) {
+    } else if (mode == PlayMode::GameHigh) {
         m_s.params.Race_Kyori = 20;
         m_s.params.Race_Speeddown = kOn;
         m_s.params.Race_Kankaku1 = 300;
@@ -183,7 +177,7 @@ void RaceEngine::deriveRaceParameters()
         m_s.params.Horse_First = m_s.player.Own_Course;
         m_s.params.Horse_Last = m_s.player.Own_Course;
     }
-    if (mode == kModeStudy)
+    if (mode == PlayMode::Study)
         m_s.params.QSyuOn = m_s.player.Set_Q_Syu;
 }
 
@@ -251,10 +245,10 @@ void RaceEngine::Race_Reset()
     r.Run_Len = 0;
 
     int64_t count;
-    if (m_s.session.Play_Mode == kModeReview) {
+    if (m_s.session.Play_Mode == PlayMode::Review) {
         // Only the questions that were actually read can be asked.
         count = std::min<int64_t>(m_s.review.WrongCnt, static_cast<int64_t>(m_s.review.WrongQues.size()) - 1);
-    } else if (m_s.session.Play_Mode == kModeHighStudy) {
+    } else if (m_s.session.Play_Mode == PlayMode::StudyHigh) {
         count = kHighQuesCnt;
     } else {
         const int32_t spacing = std::max<int32_t>(m_s.params.Race_Kankaku1, 1);
@@ -305,7 +299,7 @@ void RaceEngine::Race_Setup()
 
     const ObstacleSpacing spacing{m_s.session.Kankaku_Base, m_s.params.Race_Kankaku1, m_s.params.Race_Kankaku2,
                                   r.Kyori_X[at(m_s.params.Race_Kyori)], kPictureWidth};
-    const QString& mode = m_s.session.Play_Mode;
+    const PlayMode mode = m_s.session.Play_Mode;
     if (isGameMode(mode)) {
         for (int k = 1; k <= m_s.questions.QuesCnt; ++k)
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
@@ -315,7 +309,7 @@ void RaceEngine::Race_Setup()
             MakeQues(m_s, m_rnd, k, PickQSyu(m_s, m_rnd, enabledCnt));
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
-    } else if (!mode.isEmpty() && mode[0] == u'W') {
+    } else if (mode == PlayMode::Review) {
         for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
             CopyWrongQues(m_s, k);
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);

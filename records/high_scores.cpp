@@ -22,9 +22,9 @@ QString valueText(const QVariant& v)
 
 }  // namespace
 
-int highKeyBase(const QString& playMode)
+int highKeyBase(PlayMode playMode)
 {
-    return playMode == QStringLiteral("HB") ? 1 : 11;
+    return playMode == PlayMode::StudyHigh ? 1 : 11;
 }
 
 QString highDateText(const QDateTime& when)

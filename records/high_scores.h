@@ -25,7 +25,7 @@ void High_Read(AppState& s, QSettings& store);
 bool High_Check(AppState& s, QSettings& store, int32_t t, const QDateTime& now);
 
 // The first key number of the table of a mode: 1 for "HB", 11 for any other.
-int highKeyBase(const QString& playMode);
+int highKeyBase(PlayMode playMode);
 
 // The stored text of an entry's date, "yyyy/MM/dd HH:mm:ss", and its reading back, which also
 // takes other common forms (ISO, date only, "yyyy/M/d H:mm:ss", "M/d/yyyy h:mm:ss AP" ...).

@@ -177,7 +177,7 @@ bool Dat_Write(const AppState& s)
     return saveFileAtomically(s.session.UserFile, bytes);
 }
 
-int seisekiRow(const QString& playMode, int16_t raceKyori)
+int seisekiRow(PlayMode playMode, int16_t raceKyori)
 {
     if (!isPlainMode(playMode))
         return 0;

@@ -25,7 +25,7 @@ void writePlayerData(QIODevice& out, const AppState& s);
 
 // The record row of a race: 1..4 study mode 500..2000 m, 5..8 game mode; 0 when the race has
 // no row (review and high-score modes, or a length that is not one of the four).
-int seisekiRow(const QString& playMode, int16_t raceKyori);
+int seisekiRow(PlayMode playMode, int16_t raceKyori);
 
 // Adds the race just finished to its record row. dTimeText is the race clock as it stopped
 // ("mm:ss:cc"); My_Juni counts only when it is a place 1..4.

@@ -5,17 +5,17 @@
 
 namespace pako {
 
-ResultViewKind chooseResultView(const QString& resultKind, const QString& playMode)
+ResultViewKind chooseResultView(const QString& resultKind, PlayMode playMode)
 {
-    const bool highMode = playMode == QStringLiteral("HB") || playMode == QStringLiteral("HG");
-    const bool plainMode = playMode == QStringLiteral(" B") || playMode == QStringLiteral(" G");
+    const bool highMode = playMode == PlayMode::StudyHigh || playMode == PlayMode::GameHigh;
+    const bool plainMode = playMode == PlayMode::Study || playMode == PlayMode::Game;
     if (resultKind == QStringLiteral("R")) {
-        if (playMode == QStringLiteral("WB"))
+        if (playMode == PlayMode::Review)
             return ResultViewKind::WB_Result;
         if (plainMode)
             return ResultViewKind::Race_Result;
     } else if (resultKind == QStringLiteral("K")) {
-        if (playMode == QStringLiteral("WB"))
+        if (playMode == PlayMode::Review)
             return ResultViewKind::WB_Seiseki;
         if (highMode)
             return ResultViewKind::High;
@@ -111,7 +111,7 @@ ResultView SeisekiView(const AppState& s)
     ResultView v;
     v.kind = ResultViewKind::Seiseki;
     v.caption = windowCaption(QStringLiteral("こじんせいせき"));
-    const bool study = s.session.Play_Mode == QStringLiteral(" B");
+    const bool study = s.session.Play_Mode == PlayMode::Study;
     v.heading = study ? QStringLiteral("こじんせいせき【がくしゅうモード】")
                       : QStringLiteral("こじんせいせき【ゲームモード】");
     v.showGrid = true;
@@ -143,7 +143,7 @@ ResultView HighView(const AppState& s)
 {
     ResultView v;
     v.kind = ResultViewKind::High;
-    const bool study = s.session.Play_Mode == QStringLiteral("HB");
+    const bool study = s.session.Play_Mode == PlayMode::StudyHigh;
     v.caption = kProductTitle
         + (study ? QStringLiteral("---ハイ・スコア【がくしゅうモード】") : QStringLiteral("---ハイ・スコア【ゲームモード】"));
     v.heading = study ? QStringLiteral("ハイ・スコア【がくしゅうモード】") : QStringLiteral("ハイ・スコア【ゲームモード】");

@@ -16,7 +16,7 @@ enum class ResultViewKind { None, WB_Result, WB_Seiseki, Race_Result, Seiseki, H
 
 // The view the window loads with, from Result_Kind ("R" after a race, "K" from the records
 // button or after a high-score entry) and Play_Mode.
-ResultViewKind chooseResultView(const QString& resultKind, const QString& playMode);
+ResultViewKind chooseResultView(const QString& resultKind, PlayMode playMode);
 
 // Grid column alignment codes of the game: 0 left, 2 centred.
 constexpr int kAlignLeft = 0;

@@ -15,8 +15,6 @@ namespace pako {
 
 namespace {
 
-const QString kReviewMode = QStringLiteral("WB");
-const QString kStudyMode = QStringLiteral(" B");
 constexpr int16_t kStatusMissed = 1;
 constexpr int16_t kStatusRight = 9;
 
@@ -110,8 +108,8 @@ bool Wrg_Read(AppState& s)
 
 bool Wrg_Update(AppState& s)
 {
-    const bool review = s.session.Play_Mode == kReviewMode;
-    if (!review && s.session.Play_Mode != kStudyMode)
+    const bool review = s.session.Play_Mode == PlayMode::Review;
+    if (!review && s.session.Play_Mode != PlayMode::Study)
         return true;
 
     const int32_t raced = entriesIn(s.questions.Ques, s.questions.QuesCnt);

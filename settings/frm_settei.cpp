@@ -337,13 +337,13 @@ void frmSettei::loadControls()
 
 void frmSettei::hideByMode()
 {
-    const QString& mode = m_s.session.Play_Mode;
+    const PlayMode mode = m_s.session.Play_Mode;
     std::vector<QWidget*> hidden;
-    if (mode == QStringLiteral(" G")) {
+    if (mode == PlayMode::Game) {
         hidden = {frmQ_Syu, chkSpeeddown};
-    } else if (mode == QStringLiteral("WB")) {
+    } else if (mode == PlayMode::Review) {
         hidden = {frmQ_Syu, picSettei};
-    } else if (mode == QStringLiteral("HB") || mode == QStringLiteral("HG")) {
+    } else if (mode == PlayMode::StudyHigh || mode == PlayMode::GameHigh) {
         hidden = {lblKyori,     lstKyori,    chkSpeeddown, hscKankaku1,  lblKankaku1, lblKankaku11, lblKankaku12,
                   hscKankaku2,  lblKankaku2, lblKankaku21, lblKankaku22, frmQ_Syu,    picSettei};
     }
@@ -395,7 +395,7 @@ void frmSettei::cmdSettei_Click(int index)
     readChecks();
     // A study race needs something to ask; a stored set without any kind would leave the
     // obstacles blank.
-    if (m_s.session.Play_Mode == QStringLiteral(" B") && !hasQuestionKind(m_form)) {
+    if (m_s.session.Play_Mode == PlayMode::Study && !hasQuestionKind(m_form)) {
         m_prompter.exclamation(this, kNoKindTitle, kNoKindText);
         SSTab1->setCurrentIndex(1);
         return;

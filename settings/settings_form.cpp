@@ -144,7 +144,7 @@ void applySettingsForm(const SettingsForm& f, AppState& s, SoundSink& sound)
     }
 
     // 11: the player's horse runs alone in these modes, on its new course
-    if (s.session.Play_Mode == QStringLiteral("WB") || s.session.Play_Mode == QStringLiteral("HB") || s.session.Play_Mode == QStringLiteral("HG")) {
+    if (s.session.Play_Mode == PlayMode::Review || s.session.Play_Mode == PlayMode::StudyHigh || s.session.Play_Mode == PlayMode::GameHigh) {
         s.params.Horse_First = s.player.Own_Course;
         s.params.Horse_Last = s.player.Own_Course;
     }

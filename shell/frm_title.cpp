@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace pako {
 
@@ -34,17 +35,17 @@ namespace {
 struct ButtonSpec {
     const char16_t* caption;
     int left, top, width;
-    const char16_t* mode;   // nullptr: not a mode button
+    std::optional<PlayMode> mode;  // none: not a mode button
 };
 
 const std::array<ButtonSpec, 7> kButtons = {{
-    {u"がくしゅうモード(&C)", 120, 4800, 2325, u" B"},
-    {u"ゲームモード(&M)", 2565, 4800, 2250, u" G"},
-    {u"ふくしゅうモード(&F)", 4935, 4800, 2250, u"WB"},
-    {u"がくしゅう ﾊｲ･ｽｺｱ モード(&C)", 120, 5280, 2325, u"HB"},
-    {u"ゲーム ﾊｲ･ｽｺｱ モード(&C)", 2565, 5280, 2250, u"HG"},
-    {u"りようしゃとうろく(&S)", 4935, 5280, 2250, nullptr},
-    {u"おわり(&X)", 4935, 5760, 2250, nullptr},
+    {u"がくしゅうモード(&C)", 120, 4800, 2325, PlayMode::Study},
+    {u"ゲームモード(&M)", 2565, 4800, 2250, PlayMode::Game},
+    {u"ふくしゅうモード(&F)", 4935, 4800, 2250, PlayMode::Review},
+    {u"がくしゅう ﾊｲ･ｽｺｱ モード(&C)", 120, 5280, 2325, PlayMode::StudyHigh},
+    {u"ゲーム ﾊｲ･ｽｺｱ モード(&C)", 2565, 5280, 2250, PlayMode::GameHigh},
+    {u"りようしゃとうろく(&S)", 4935, 5280, 2250, std::nullopt},
+    {u"おわり(&X)", 4935, 5760, 2250, std::nullopt},
 }};
 
 const QSize kClientSize(twips(7275), twips(6225));
@@ -157,8 +158,8 @@ void frmTitle::cmdtitle_Click(int index)
 {
     if (index < 0 || index >= static_cast<int>(kButtons.size()))
         return;
-    if (const char16_t* mode = kButtons[static_cast<size_t>(index)].mode) {
-        launchMode(QString::fromUtf16(mode));
+    if (const std::optional<PlayMode> mode = kButtons[static_cast<size_t>(index)].mode) {
+        launchMode(*mode);
         return;
     }
     if (index == 5)
@@ -167,7 +168,7 @@ void frmTitle::cmdtitle_Click(int index)
         close();
 }
 
-void frmTitle::launchMode(const QString& mode)
+void frmTitle::launchMode(PlayMode mode)
 {
     if (m_list->currentRow() < 0 || !m_list->currentItem()) {
         m_services.prompter.exclamation(
@@ -186,7 +187,7 @@ void frmTitle::launchMode(const QString& mode)
         m_services.prompter.exclamation(this, kDataErrorTitle, kDataReadErrorText);
         return;
     }
-    if (mode == QStringLiteral(" B") || mode == QStringLiteral("WB")) {
+    if (mode == PlayMode::Study || mode == PlayMode::Review) {
         if (!Wrg_Read(m_state)) {
             m_services.prompter.exclamation(this, kDataErrorTitle, kReviewReadErrorText);
             // A list that is there but cannot be read would be saved over after the next race,
@@ -194,11 +195,11 @@ void frmTitle::launchMode(const QString& mode)
             if (QFileInfo::exists(m_state.review.Wrg_File))
                 return;
         }
-        if (mode == QStringLiteral("WB") && m_state.review.WrongCnt == 0) {
+        if (mode == PlayMode::Review && m_state.review.WrongCnt == 0) {
             m_services.prompter.exclamation(this, kReviewEmptyTitle, kReviewEmptyText);
             return;
         }
-    } else if (mode == QStringLiteral("HB") || mode == QStringLiteral("HG")) {
+    } else if (mode == PlayMode::StudyHigh || mode == PlayMode::GameHigh) {
         High_Read(m_state, m_services.highStore);
     }
 

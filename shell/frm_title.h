@@ -43,7 +43,7 @@ protected:
 
 private:
     void fillPlayerList();
-    void launchMode(const QString& mode);
+    void launchMode(PlayMode mode);
     void openRegistration();
     void openHelp();
     void openAbout();

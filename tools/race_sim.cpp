@@ -25,17 +25,12 @@ using namespace pako;
 
 namespace {
 
-// Mode codes as typed: "B" and "G" stand for " B" and " G".
-std::optional<QString> modeCode(const QString& text)
+// Mode codes as typed: "B" and "G" stand for " B" and " G", since a leading blank is easily
+// lost on a command line.
+std::optional<PlayMode> modeFromOption(const QString& text)
 {
     const QString t = text.trimmed().toUpper();
-    if (t == u"B" || t == u" B")
-        return QStringLiteral(" B");
-    if (t == u"G" || t == u" G")
-        return QStringLiteral(" G");
-    if (t == u"WB" || t == u"HB" || t == u"HG")
-        return t;
-    return std::nullopt;
+    return playModeFromCode(t.size() == 1 ? QLatin1Char(' ') + t : t);
 }
 
 // Without a review file, a review race gets a list made like a study race's questions.
@@ -72,7 +67,7 @@ QJsonObject raceRecord(PreparedRace& p, int number, uint64_t seed, bool finished
                                      {QStringLiteral("status"), q.Status}});
     }
     return QJsonObject{{QStringLiteral("race"), number},
-                       {QStringLiteral("mode"), s.session.Play_Mode},
+                       {QStringLiteral("mode"), playModeCode(s.session.Play_Mode)},
                        {QStringLiteral("seed"), QString::number(seed)},
                        {QStringLiteral("finished"), finished},
                        {QStringLiteral("ticks"), static_cast<qint64>(p.ticks())},
@@ -126,7 +121,7 @@ int main(int argc, char** argv)
     }
 
     SimSetup setup;
-    const std::optional<QString> mode = modeCode(parser.value(modeOpt));
+    const std::optional<PlayMode> mode = modeFromOption(parser.value(modeOpt));
     if (!mode)
         return fail(QStringLiteral("unknown mode: ") + parser.value(modeOpt));
     setup.mode = *mode;
@@ -163,7 +158,7 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("cannot read ") + file.fileName());
         std::vector<QuesRec> list = readReviewList(file);
         setup.wrong.assign(list.begin() + 1, list.end());
-    } else if (setup.mode == u"WB") {
+    } else if (setup.mode == PlayMode::Review) {
         setup.wrong = madeUpReviewList(setup.seed, setup.kinds);
     }
 

@@ -1,4 +1,5 @@
 #include "common/app_path.h"
+#include "common/play_mode.h"
 #include "common/random.h"
 #include "common/time_text.h"
 #include "tests/support/fakes.h"
@@ -50,4 +51,17 @@ TEST(RandomDraws, SeededSourceRepeatsAndStaysBelowOne)
         EXPECT_GE(x, 0.0);
         EXPECT_LT(x, 1.0);
     }
+}
+
+// Each mode has one code and each code one mode; a code with a lost blank, a lower-case code or
+// any other text is no mode, so nothing read from outside can fall into a mode by accident.
+TEST(PlayModes, CodesRoundTripAndOthersAreRefused)
+{
+    for (PlayMode m : {PlayMode::Study, PlayMode::Review, PlayMode::StudyHigh, PlayMode::Game, PlayMode::GameHigh}) {
+        SCOPED_TRACE(playModeCode(m).toStdString());
+        EXPECT_EQ(playModeCode(m).size(), 2);
+        EXPECT_EQ(playModeFromCode(playModeCode(m)), m);
+    }
+    for (const char* other : {"", "B", "G", "wb", "  B", "XB", "HBX"})
+        EXPECT_FALSE(playModeFromCode(QString::fromLatin1(other)).has_value()) << other;
 }

@@ -1,3 +1,4 @@
+#include "tests/support/modes.h"
 #include "common/look.h"
 #include "drawing/paint.h"
 #include "drawing/race_scene.h"
@@ -28,7 +29,7 @@ struct Scene {
         r.Cell_Tree[2] = {32, 160, 68, 80};
         r.Cell_Cloud = {0, 240, 100, 38};
         r.Cell_Obstacle = {0, 278, 49, 100};
-        s.session.Play_Mode = QStringLiteral(" B");
+        s.session.Play_Mode = PlayMode::Study;
         s.params.Race_Kyori = 5;
         s.params.Horse_First = 1;
         s.params.Horse_Last = 4;
@@ -163,7 +164,7 @@ TEST(RaceScene, ObstacleTextOnlyInStudyModes)
     const Case cases[] = {{" B", true}, {"WB", true}, {"HB", true}, {" G", false}, {"HG", false}};
     for (const Case& c : cases) {
         Scene sc;
-        sc.s.session.Play_Mode = QString::fromLatin1(c.mode);
+        sc.s.session.Play_Mode = test::modeOf(c.mode);
         sc.setObstacles({{150, "12+34"}, {300, "5-3", 0}});
         RaceScene scene;
         const QImage f = scene.Draw_Race(sc.s, sc.r);
@@ -333,7 +334,7 @@ TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
 {
     for (const char* mode : {" B", " G"}) {
         Scene sc;
-        sc.s.session.Play_Mode = QString::fromLatin1(mode);
+        sc.s.session.Play_Mode = test::modeOf(mode);
         sc.setKyori(5);
         for (int k = 0; k <= 5; ++k)
             sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;

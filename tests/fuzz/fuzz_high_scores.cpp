@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QDateTime stamp = QDateTime::fromSecsSinceEpoch(946684800 + static_cast<qint64>(++g_run), Qt::UTC);
         check(file.setFileTime(stamp, QFileDevice::FileModificationTime), "cannot stamp the store file");
     }
-    exercise(path, QStringLiteral("HB"));
-    exercise(path, QStringLiteral("HG"));
+    exercise(path, PlayMode::StudyHigh);
+    exercise(path, PlayMode::GameHigh);
     return 0;
 }

@@ -132,13 +132,13 @@ bool highScoreSeeds()
     {
         QSettings store(path, QSettings::IniFormat);
         AppState s;
-        s.session.Play_Mode = QStringLiteral("HB");
+        s.session.Play_Mode = PlayMode::StudyHigh;
         High_Read(s, store);
         s.player.Own_NM = QStringLiteral("ひろし");
         High_Check(s, store, 8345, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         s.player.Own_NM = QStringLiteral("taro");
         High_Check(s, store, 9001, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
-        s.session.Play_Mode = QStringLiteral("HG");
+        s.session.Play_Mode = PlayMode::GameHigh;
         High_Read(s, store);
         s.player.Own_NM = QStringLiteral("ﾊﾔﾃ, 号");
         High_Check(s, store, 12345, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));

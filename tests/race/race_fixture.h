@@ -32,7 +32,7 @@ protected:
     static int32_t ground(int n) { return 218 + 20 * (n - 1); }
 
     // Opens the race window in `mode`, presses "スタート" and counts down to the start signal.
-    void openAndStart(const QString& mode)
+    void openAndStart(PlayMode mode)
     {
         s.session.Play_Mode = mode;
         engine.openWindow();

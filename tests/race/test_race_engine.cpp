@@ -8,11 +8,11 @@ using namespace pako;
 using test::RaceFixture;
 
 namespace {
-const QString kReview = QStringLiteral("WB");
-const QString kHighStudy = QStringLiteral("HB");
-const QString kHighGame = QStringLiteral("HG");
-const QString kStudy = QStringLiteral(" B");
-const QString kGame = QStringLiteral(" G");
+constexpr PlayMode kReview = PlayMode::Review;
+constexpr PlayMode kHighStudy = PlayMode::StudyHigh;
+constexpr PlayMode kHighGame = PlayMode::GameHigh;
+constexpr PlayMode kStudy = PlayMode::Study;
+constexpr PlayMode kGame = PlayMode::Game;
 }  // namespace
 
 // ---- opening, parameters and set-up ----
@@ -21,7 +21,7 @@ const QString kGame = QStringLiteral(" G");
 // mode always slows horses on landing, only the plain modes race four horses.
 TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
 {
-    struct Case { QString mode; int kyori; int16_t speeddown; int k1, k2; int first, last; int quesCnt; };
+    struct Case { PlayMode mode; int kyori; int16_t speeddown; int k1, k2; int first, last; int quesCnt; };
     const Case cases[] = {
         {kStudy, 10, kOff, 500, 100, 1, 4, 17},       // Int(8000 / 500) + 1
         {kReview, 10, kOff, 500, 100, 3, 3, 3},       // the stored list
@@ -30,7 +30,7 @@ TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
         {kHighGame, 20, kOn, 300, 400, 3, 3, 54},     // Int(16000 / 300) + 1
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode.toStdString());
+        SCOPED_TRACE(playModeCode(c.mode).toStdString());
         AppState st;
         test::ScriptedRandom rr;
         test::FakeClock cl;
@@ -135,10 +135,10 @@ TEST_F(RaceFixture, ShortCourseParksTheTailOfTheObstacles)
 // mode keeps the speed drop.
 TEST_F(RaceFixture, AfterSettingsKeepsTheFixedParametersOfTheMode)
 {
-    struct Case { QString mode; int kyori; int16_t speeddown; int k1; };
+    struct Case { PlayMode mode; int kyori; int16_t speeddown; int k1; };
     for (const Case& c : {Case{kHighStudy, 12, kOn, 350}, Case{kHighGame, 20, kOn, 300}, Case{kGame, 15, kOn, 600},
                           Case{kStudy, 15, kOff, 600}}) {
-        SCOPED_TRACE(c.mode.toStdString());
+        SCOPED_TRACE(playModeCode(c.mode).toStdString());
         s.session.Play_Mode = c.mode;
         s.player.Set_Kyori = 5;
         engine.openWindow();

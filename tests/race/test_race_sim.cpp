@@ -17,8 +17,8 @@ using namespace pako;
 
 namespace {
 
-const QString kModes[] = {QStringLiteral(" B"), QStringLiteral("WB"), QStringLiteral("HB"), QStringLiteral(" G"),
-                          QStringLiteral("HG")};
+const PlayMode kModes[] = {PlayMode::Study, PlayMode::Review, PlayMode::StudyHigh, PlayMode::Game,
+                          PlayMode::GameHigh};
 
 std::vector<QuesRec> reviewList(int count)
 {
@@ -64,8 +64,8 @@ QList<QJsonObject> runSim(const QStringList& args, int* exitCode = nullptr)
 // right never crashes; each obstacle in use is either cleared or crashed into once.
 TEST(RaceSimulation, TwoHundredRacesPerModeAllEnd)
 {
-    for (const QString& mode : kModes) {
-        SCOPED_TRACE(mode.toStdString());
+    for (PlayMode mode : kModes) {
+        SCOPED_TRACE(playModeCode(mode).toStdString());
         for (int batch = 0; batch < 2; ++batch) {
             SimSetup setup;
             setup.mode = mode;

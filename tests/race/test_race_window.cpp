@@ -1,5 +1,6 @@
 // The race window as a view over the engine: layout by mode, the window-level keys and the
 // keypad, and the end of a race waiting for its modal windows inside the last tick.
+#include "tests/support/modes.h"
 #include "common/picture_widget.h"
 #include "common/services.h"
 #include "race/frm_main.h"
@@ -69,12 +70,12 @@ struct RaceWindowFixture : ::testing::Test {
         Dat_Default(state);
         ASSERT_TRUE(Dat_Write(state));
     }
-    std::unique_ptr<frmMain> open(const QString& mode)
+    std::unique_ptr<frmMain> open(PlayMode mode)
     {
         state.session.Play_Mode = mode;
-        if (mode == QStringLiteral(" B") || mode == QStringLiteral("WB"))
+        if (mode == PlayMode::Study || mode == PlayMode::Review)
             Wrg_Read(state);
-        if (mode == QStringLiteral("WB") && state.review.WrongCnt == 0) {
+        if (mode == PlayMode::Review && state.review.WrongCnt == 0) {
             state.review.WrongQues.push_back(QuesRec{7, 2, 9, QStringLiteral("7+2"), 0});
             state.review.WrongCnt = 1;
         }
@@ -114,7 +115,7 @@ TEST_F(RaceWindowFixture, OpensInEveryModeWithItsCaptionAndControls)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        auto w = open(QString::fromLatin1(c.mode));
+        auto w = open(test::modeOf(c.mode));
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(w->field(QStringLiteral("D_Ques"))->isVisible(), c.study);
         EXPECT_EQ(w->field(QStringLiteral("D_INKEY"))->isVisible(), c.study);
@@ -136,7 +137,7 @@ TEST_F(RaceWindowFixture, OpensInEveryModeWithItsCaptionAndControls)
 TEST_F(RaceWindowFixture, KeypadFollowsTheSettingAndSilencesTheKeyboard)
 {
     {
-        auto w = open(QStringLiteral(" G"));
+        auto w = open(PlayMode::Game);
         press(*w, Qt::Key_Left);
         EXPECT_EQ(ownSpeed(*w), 4.0f);
         press(*w, Qt::Key_Right);
@@ -146,7 +147,7 @@ TEST_F(RaceWindowFixture, KeypadFollowsTheSettingAndSilencesTheKeyboard)
         w->close();
     }
     state.player.Set_Tenkey = kOn;
-    auto w = open(QStringLiteral(" G"));
+    auto w = open(PlayMode::Game);
     EXPECT_TRUE(w->picCommand()->isVisible());
     press(*w, Qt::Key_Left);
     EXPECT_EQ(ownSpeed(*w), 0.0f);
@@ -162,7 +163,7 @@ TEST_F(RaceWindowFixture, KeypadFollowsTheSettingAndSilencesTheKeyboard)
 // Digits mean nothing until the race shows a question: before the first tick they are dropped.
 TEST_F(RaceWindowFixture, DigitsBeforeTheFirstTickAreIgnored)
 {
-    auto w = open(QStringLiteral(" B"));
+    auto w = open(PlayMode::Study);
     press(*w, Qt::Key_5);
     press(*w, Qt::Key_3, Qt::KeypadModifier);
     EXPECT_TRUE(w->field(QStringLiteral("D_INKEY"))->text().isEmpty());
@@ -173,7 +174,7 @@ TEST_F(RaceWindowFixture, DigitsBeforeTheFirstTickAreIgnored)
 // the race once (results, records, data file) and no tick runs while the results are open.
 TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
 {
-    auto w = open(QStringLiteral(" G"));
+    auto w = open(PlayMode::Game);
     countDown(*w);
     EXPECT_TRUE(w->timer1()->isActive());
     EXPECT_EQ(w->timer1()->interval(), 30);
@@ -217,7 +218,7 @@ TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
 // Closing mid-race stops both timers and the sound and brings the title back.
 TEST_F(RaceWindowFixture, ClosingMidRaceStopsEverythingAndShowsTheTitle)
 {
-    auto w = open(QStringLiteral(" B"));
+    auto w = open(PlayMode::Study);
     countDown(*w);
     clock.advance(30);
     w->Timer1_Timer();

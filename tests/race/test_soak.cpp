@@ -19,8 +19,8 @@ using namespace pako;
 
 namespace {
 
-const std::array<QString, 5> kModes = {QStringLiteral(" B"), QStringLiteral(" G"), QStringLiteral("WB"),
-                                      QStringLiteral("HB"), QStringLiteral("HG")};
+const std::array<PlayMode, 5> kModes = {PlayMode::Study, PlayMode::Game, PlayMode::Review,
+                                      PlayMode::StudyHigh, PlayMode::GameHigh};
 constexpr std::array<int16_t, 4> kLengths = {5, 10, 15, 20};
 constexpr int kRaces = 1000;
 // Twenty races make one full turn of the five modes and the four lengths; the checkpoints
@@ -106,7 +106,7 @@ TEST(RaceSoak, AThousandRacesInEveryModeAndLengthEndAndLeaveNothingBehind)
         s.player.Set_Speeddown = toFlag(turn % 2 == 1);
         p.engine().afterSettings();
 
-        ASSERT_TRUE(p.run(kMaxTicks)) << "race " << n << " in mode '" << s.session.Play_Mode.toStdString()
+        ASSERT_TRUE(p.run(kMaxTicks)) << "race " << n << " in mode '" << playModeCode(s.session.Play_Mode).toStdString()
                                       << "' did not end";
         const int horses = s.params.Horse_Last - s.params.Horse_First + 1;
         ASSERT_EQ(s.outcome.Goal_Next, horses + 1) << "race " << n;
@@ -125,7 +125,7 @@ TEST(RaceSoak, AThousandRacesInEveryModeAndLengthEndAndLeaveNothingBehind)
     for (size_t m = 0; m < kModes.size(); ++m) {
         ASSERT_EQ(windows[m].footprintAt.size(), 2u);
         EXPECT_EQ(windows[m].footprintAt[0], windows[m].footprintAt[1])
-            << "mode '" << kModes[m].toStdString() << "' keeps more after race " << kRaces << " than after race "
+            << "mode '" << playModeCode(kModes[m]).toStdString() << "' keeps more after race " << kRaces << " than after race "
             << kFirstCheckpoint;
     }
     if (!underAddressSanitizer()) {

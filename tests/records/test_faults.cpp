@@ -2,6 +2,7 @@
 // not write, a file deleted or replaced by a folder behind its back, a save cut short by a full
 // disk, a store full of garbage. In every case the reader refuses or the writer fails without
 // losing what was saved before, and no file appears or disappears anywhere in the folder.
+#include "tests/support/modes.h"
 #include "records/high_scores.h"
 #include "records/player_file.h"
 #include "records/review_file.h"
@@ -81,7 +82,7 @@ struct Folder {
         s.session.AppPath = play + u'/';
         s.session.UserNM = QStringLiteral("taro");
         s.session.UserFile = s.session.AppPath + QStringLiteral("taro.dat");
-        s.session.Play_Mode = QStringLiteral(" B");
+        s.session.Play_Mode = PlayMode::Study;
         Dat_Default(s);
         s.player.Seiseki[2].Kaisu = 4;
         s.player.Seiseki[2].Best_Time = 4567;
@@ -91,10 +92,10 @@ struct Folder {
         s.questions.QuesCnt = 2;
         EXPECT_TRUE(Wrg_Update(s));
         QSettings store(storePath, QSettings::IniFormat);
-        s.session.Play_Mode = QStringLiteral("HB");
+        s.session.Play_Mode = PlayMode::StudyHigh;
         High_Read(s, store);
         High_Check(s, store, 6000, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-        s.session.Play_Mode = QStringLiteral(" B");
+        s.session.Play_Mode = PlayMode::Study;
     }
     QString path(const char* name) const { return play + u'/' + QString::fromUtf8(name); }
     // Permissions let the ordinary user through the temporary folder down to "play/".
@@ -186,7 +187,7 @@ TEST(DiskFaults, ReadOnlyStoreFolderKeepsTheStoredTable)
         test::OrdinaryUserPermissions asUser;
         QSettings store(f.storePath, QSettings::IniFormat);
         AppState s = f.s;
-        s.session.Play_Mode = QStringLiteral("HB");
+        s.session.Play_Mode = PlayMode::StudyHigh;
         High_Read(s, store);
         EXPECT_EQ(s.high.High[1].High_Time, 6000);
         EXPECT_TRUE(High_Check(s, store, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0))));
@@ -299,7 +300,7 @@ TEST(DiskFaults, SavesCutShortByAFullDiskKeepTheOldFiles)
         {"high-score store",
          [](Folder& f, AppState& s) {
              QSettings store(f.storePath, QSettings::IniFormat);
-             s.session.Play_Mode = QStringLiteral("HB");
+             s.session.Play_Mode = PlayMode::StudyHigh;
              High_Read(s, store);
              High_Check(s, store, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
              store.sync();
@@ -363,7 +364,7 @@ TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
         SCOPED_TRACE(mode);
         QSettings store(path, QSettings::IniFormat);
         AppState s;
-        s.session.Play_Mode = QString::fromLatin1(mode);
+        s.session.Play_Mode = test::modeOf(mode);
         s.player.Own_NM = QStringLiteral("はやて");
         High_Read(s, store);
         for (int i = 1; i <= 10; ++i)
@@ -378,7 +379,7 @@ TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
     EXPECT_EQ(back.value(QStringLiteral("Other/keep")).toString(), QStringLiteral("as it was"));
     for (const char* mode : {"HB", "HG"}) {
         AppState s;
-        s.session.Play_Mode = QString::fromLatin1(mode);
+        s.session.Play_Mode = test::modeOf(mode);
         High_Read(s, back);
         EXPECT_EQ(s.high.High[1].High_NM, QStringLiteral("はやて"));
         EXPECT_EQ(s.high.High[1].High_Time, 7000);

@@ -1,3 +1,4 @@
+#include "tests/support/modes.h"
 #include "records/high_scores.h"
 
 #include <QSettings>
@@ -21,7 +22,7 @@ struct Store {
     explicit Store(const char* mode)
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("x.ini")), QSettings::IniFormat);
-        s.session.Play_Mode = QString::fromLatin1(mode);
+        s.session.Play_Mode = test::modeOf(mode);
         s.player.Own_NM = QStringLiteral("はやて");
     }
     QString text(const QString& key) const { return settings->value(QStringLiteral("Setting/") + key).toString(); }
@@ -74,7 +75,7 @@ TEST(HighScores, FirstRaceFillsSlotOneAndWritesThirtyKeys)
 
     // What was saved reads back as the same table.
     AppState again;
-    again.session.Play_Mode = QStringLiteral("HB");
+    again.session.Play_Mode = PlayMode::StudyHigh;
     High_Read(again, *st.settings);
     EXPECT_EQ(again.high.High, st.s.high.High);
 }

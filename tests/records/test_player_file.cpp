@@ -1,3 +1,4 @@
+#include "tests/support/modes.h"
 #include "records/player_file.h"
 #include "settings/settings_record.h"
 #include "tests/records/record_fixtures.h"
@@ -302,9 +303,9 @@ TEST(SeisekiUpdate, RowFollowsLengthAndMode)
         {"WB", 5, 0}, {"HB", 10, 0}, {"HG", 10, 0}, {" B", 7, 0}, {" G", 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(seisekiRow(QString::fromLatin1(c.mode), c.kyori), c.row) << c.mode << c.kyori;
+        EXPECT_EQ(seisekiRow(test::modeOf(c.mode), c.kyori), c.row) << c.mode << c.kyori;
         AppState s;
-        s.session.Play_Mode = QString::fromLatin1(c.mode);
+        s.session.Play_Mode = test::modeOf(c.mode);
         s.params.Race_Kyori = c.kyori;
         s.outcome.My_Juni = 1;
         Seiseki_Update(s, QStringLiteral("01:23:45"));
@@ -339,7 +340,7 @@ TEST(SeisekiUpdate, UpdatesTheRowOfTheRace)
     };
     for (const Case& c : cases) {
         AppState s;
-        s.session.Play_Mode = QStringLiteral(" B");
+        s.session.Play_Mode = PlayMode::Study;
         s.params.Race_Kyori = 10;
         s.outcome.My_Juni = c.juni;
         s.player.Seiseki[2] = c.row;

@@ -1,5 +1,6 @@
 // The results window's views as data: which view opens, shared ranks and My_Juni, the
 // records rows by mode, the high-score table, and the review counters.
+#include "tests/support/modes.h"
 #include "records/result_view.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(ResultViewChoice, KindAndModeChooseTheView)
         {"X", "WB", ResultViewKind::None},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chooseResultView(QString::fromLatin1(c.kind), QString::fromLatin1(c.mode)), c.view)
+        EXPECT_EQ(chooseResultView(QString::fromLatin1(c.kind), test::modeOf(c.mode)), c.view)
             << c.kind << "/" << c.mode;
     }
 }
@@ -77,7 +78,7 @@ TEST(RaceResultView, RowsShowCourseSwatchNameAndTime)
 {
     AppState s;
     s.outcome.Result_Kind = QStringLiteral("R");
-    s.session.Play_Mode = QStringLiteral(" B");
+    s.session.Play_Mode = PlayMode::Study;
     s.params.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("<b>うま2</b>"),
                   QStringLiteral("うま3")};
     const std::array<int16_t, 5> courses{0, 2, 1, 4, 3};
@@ -122,7 +123,7 @@ TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
     s.player.Seiseki[8] = SeisekiRec{12, 20000, 18000, 25000, {0, 3, 4, 5, 0}};   // game 2000 m
     s.outcome.Result_Kind = QStringLiteral("K");
 
-    s.session.Play_Mode = QStringLiteral(" B");
+    s.session.Play_Mode = PlayMode::Study;
     ResultView study = buildResultView(s);
     ASSERT_EQ(study.kind, ResultViewKind::Seiseki);
     EXPECT_EQ(study.caption, QStringLiteral("ピコリン！---【こじんせいせき】"));
@@ -132,7 +133,7 @@ TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
     EXPECT_EQ(rowTexts(study, 1), (QStringList{"1000m", "3", "00:45:12", "00:41:20", "00:50:01", "1", "2", "0", "0"}));
     EXPECT_EQ(rowTexts(study, 3), (QStringList{"2000m", "0", "", "", "", "", "", "", ""}));
 
-    s.session.Play_Mode = QStringLiteral(" G");
+    s.session.Play_Mode = PlayMode::Game;
     ResultView game = buildResultView(s);
     EXPECT_EQ(game.heading, QStringLiteral("こじんせいせき【ゲームモード】"));
     EXPECT_EQ(rowTexts(game, 0), (QStringList{"500m", "1", "01:00:00", "01:00:00", "01:00:00", "0", "0", "0", "1"}));
@@ -148,7 +149,7 @@ TEST(HighView, TiedRanksAndEmptySlots)
 {
     AppState s;
     s.outcome.Result_Kind = QStringLiteral("K");
-    s.session.Play_Mode = QStringLiteral("HB");
+    s.session.Play_Mode = PlayMode::StudyHigh;
     s.high.High[1] = HighRec{QStringLiteral("はなこ"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 8345};
     s.high.High[2] = HighRec{QStringLiteral("たろう"), QDateTime(QDate(2024, 12, 31), QTime(23, 59)), 8345};
     s.high.High[3] = HighRec{QStringLiteral("じろう"), QDateTime(QDate(2025, 1, 2), QTime(0, 0)), 9000};
@@ -167,7 +168,7 @@ TEST(HighView, TiedRanksAndEmptySlots)
     EXPECT_EQ(v.gridWidthTwips, 4850);
     EXPECT_EQ(v.gridHeightTwips, 2500);
 
-    s.session.Play_Mode = QStringLiteral("HG");
+    s.session.Play_Mode = PlayMode::GameHigh;
     const ResultView g = buildResultView(s);
     EXPECT_EQ(g.caption, QStringLiteral("ピコリン！---ハイ・スコア【ゲームモード】"));
     EXPECT_EQ(g.heading, QStringLiteral("ハイ・スコア【ゲームモード】"));
@@ -176,7 +177,7 @@ TEST(HighView, TiedRanksAndEmptySlots)
 TEST(ReviewViews, CountersOfTheRaceAndOfTheList)
 {
     AppState s;
-    s.session.Play_Mode = QStringLiteral("WB");
+    s.session.Play_Mode = PlayMode::Review;
     s.outcome.Right_Su = 4;
     s.outcome.Wrong_Su = 2;
     s.review.WrongCnt = 6;

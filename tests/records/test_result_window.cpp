@@ -19,7 +19,7 @@ namespace {
 AppState raceOver()
 {
     AppState s;
-    s.session.Play_Mode = QStringLiteral(" B");
+    s.session.Play_Mode = PlayMode::Study;
     s.outcome.Result_Kind = QStringLiteral("R");
     s.player.Own_Course = 1;
     s.params.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("うま2"),
@@ -80,7 +80,7 @@ TEST(ResultWindow, RaceResultGridSwatchesAndMyJuni)
 TEST(ResultWindow, HighTableIsCentredWithTheButtonBelow)
 {
     AppState s;
-    s.session.Play_Mode = QStringLiteral("HG");
+    s.session.Play_Mode = PlayMode::GameHigh;
     s.outcome.Result_Kind = QStringLiteral("K");
     s.high.High[1] = HighRec{QStringLiteral("<i>はなこ</i>"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 8345};
     test::ScriptedRandom rnd{0.0};
@@ -109,7 +109,7 @@ TEST(ResultWindow, HighTableIsCentredWithTheButtonBelow)
 TEST(ResultWindow, ReviewResultShowsCountersWithoutGrid)
 {
     AppState s;
-    s.session.Play_Mode = QStringLiteral("WB");
+    s.session.Play_Mode = PlayMode::Review;
     s.outcome.Result_Kind = QStringLiteral("R");
     s.outcome.Right_Su = 4;
     s.outcome.Wrong_Su = 2;

@@ -1,3 +1,4 @@
+#include "tests/support/modes.h"
 #include "records/review_file.h"
 #include "tests/records/record_fixtures.h"
 
@@ -60,7 +61,7 @@ struct Player {
     {
         s.session.AppPath = dir.path() + u'/';
         s.session.UserNM = QStringLiteral("はなこ");
-        s.session.Play_Mode = QString::fromLatin1(mode);
+        s.session.Play_Mode = test::modeOf(mode);
     }
     QString file() const { return dir.filePath(QStringLiteral("はなこ.wrg")); }
     void race(std::initializer_list<QuesRec> questions)
@@ -184,8 +185,8 @@ TEST(ReviewFile, WrgUpdateRebuildsInReviewAndExtendsInStudy)
         EXPECT_TRUE(Wrg_Update(p.s)) << cs.what;
         EXPECT_EQ(p.s.review.WrongQues, cs.after) << cs.what;
         EXPECT_EQ(p.s.review.WrongCnt, static_cast<int32_t>(cs.after.size()) - 1) << cs.what;
-        const bool writes = QString::fromLatin1(cs.mode) == QStringLiteral("WB")
-            || QString::fromLatin1(cs.mode) == QStringLiteral(" B");
+        const bool writes = test::modeOf(cs.mode) == PlayMode::Review
+            || test::modeOf(cs.mode) == PlayMode::Study;
         EXPECT_EQ(fileBytes(p.file()), writes ? bytesOf(cs.after, p.s.review.WrongCnt) : QByteArray()) << cs.what;
     }
 }
@@ -201,7 +202,7 @@ TEST(ReviewFile, StudyRacesAccumulateAcrossRacesAndReloads)
     ASSERT_TRUE(Wrg_Update(p.s));
 
     AppState review = p.s;
-    review.session.Play_Mode = QStringLiteral("WB");
+    review.session.Play_Mode = PlayMode::Review;
     ASSERT_TRUE(Wrg_Read(review));
     EXPECT_EQ(review.review.WrongQues, listOf({q(7, 2, u"+"), q(7, 2, u"+"), q(4, 3, u"-")}));
 }

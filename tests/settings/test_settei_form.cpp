@@ -11,7 +11,7 @@
 namespace pako {
 namespace {
 
-AppState newPlayer(const QString& mode = QStringLiteral(" B"))
+AppState newPlayer(PlayMode mode = PlayMode::Study)
 {
     AppState s;
     s.session.AppPath = QStringLiteral("/play/");
@@ -96,7 +96,7 @@ TEST(SetteiForm, MovedSlidersConvertBackAndUntouchedValuesStayExact)
 
 TEST(SetteiForm, DownOfCourseOneThenOkMovesThePlayerToCourseTwo)
 {
-    AppState s = newPlayer(QStringLiteral(" G"));
+    AppState s = newPlayer(PlayMode::Game);
     test::RecordingSound sound;
     SettingsForm f = loadSettingsForm(s);
     Down_Click(f, 1);
@@ -133,7 +133,7 @@ TEST(SetteiForm, AnySwapSequenceKeepsAPermutation)
     std::uniform_int_distribution<int> arrow(0, 9);
     test::RecordingSound sound;
     for (int run = 0; run < 200; ++run) {
-        AppState s = newPlayer(QStringLiteral("HB"));
+        AppState s = newPlayer(PlayMode::StudyHigh);
         SettingsForm f = loadSettingsForm(s);
         for (int step = 0; step < 30; ++step) {
             const int a = arrow(gen);

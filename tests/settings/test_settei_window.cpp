@@ -1,5 +1,6 @@
 // The settings window: what a player sees when it opens, the course editor driven by its
 // arrows and name boxes, controls hidden by mode, OK, cancel, and the missing-kind refusal.
+#include "tests/support/modes.h"
 #include "settings/frm_settei.h"
 #include "settings/settings_record.h"
 #include "tests/support/fakes.h"
@@ -32,7 +33,7 @@ protected:
     {
         s.session.AppPath = QStringLiteral("/play/");
         s.session.UserNM = QStringLiteral("たろう");
-        s.session.Play_Mode = QStringLiteral(" B");
+        s.session.Play_Mode = PlayMode::Study;
         Dat_Default(s);
         s.params.Horse_First = 1;
         s.params.Horse_Last = 4;
@@ -168,7 +169,7 @@ TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
     };
     for (const Case& c : cases) {
         AppState st = s;
-        st.session.Play_Mode = QString::fromLatin1(c.mode);
+        st.session.Play_Mode = test::modeOf(c.mode);
         st.player.Set_Kyori = 15;
         st.player.Set_Q_Syu[1] = kOff;
         st.player.Set_Q_Syu[7] = kOn;
@@ -275,7 +276,7 @@ TEST_F(SetteiWindow, StudyModeRefusesNoQuestionKind)
 
     // in game mode the kinds are not used, so none checked is fine
     AppState game = before;
-    game.session.Play_Mode = QStringLiteral(" G");
+    game.session.Play_Mode = PlayMode::Game;
     game.player.Set_Q_Syu.fill(kOff);
     test::FakePrompter quiet;
     frmSettei g(game, sound, quiet, nullptr);

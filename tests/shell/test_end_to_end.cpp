@@ -163,7 +163,6 @@ TEST_F(EndToEnd, RegisteringANewPlayerWritesTheDefaultFile)
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(title->lstTitle()->currentItem()->text(), QStringLiteral("ひろし"));
     EXPECT_EQ(title->raceWindow(), nullptr);
-    EXPECT_TRUE(state.session.Play_Mode.isEmpty());
 }
 
 // A name that could reach another folder or is no file name is refused before any file is

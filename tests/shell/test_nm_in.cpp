@@ -85,7 +85,7 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("play")));
         s.session.AppPath = tmp.path() + QStringLiteral("/play/");
-        s.session.Play_Mode = QStringLiteral("HG");
+        s.session.Play_Mode = PlayMode::GameHigh;
         s.session.UserNM = QStringLiteral("まえのひと");
     }
     QString file(const QString& name) const { return s.session.AppPath + name; }
@@ -131,7 +131,7 @@ TEST_F(Registration, NewNameWritesTheExactDefaultFile)
     EXPECT_EQ(s.session.UserNM, QStringLiteral("taro"));
     EXPECT_EQ(s.session.UserFile, file(QStringLiteral("taro.dat")));
     EXPECT_EQ(s.player.Own_NM, QStringLiteral("taro"));
-    EXPECT_EQ(s.session.Play_Mode, QStringLiteral("HG"));  // registering starts no mode
+    EXPECT_EQ(s.session.Play_Mode, PlayMode::GameHigh);  // registering starts no mode
     EXPECT_EQ(tree(tmp.path()), (QStringList{tmp.path() + "/play", file(QStringLiteral("taro.dat"))}));
 }
 

@@ -93,7 +93,7 @@ TEST_F(TitleFixture, EmptyListRefusesEveryModeAndFocusesButtonThree)
         EXPECT_EQ(title.focusWidget(), title.cmdtitle(3));
         EXPECT_EQ(title.raceWindow(), nullptr);
     }
-    EXPECT_TRUE(state.session.Play_Mode.isEmpty());
+    EXPECT_TRUE(state.session.UserFile.isEmpty());  // no mode was launched
 }
 
 // Enter in the list and a double-click both start study mode for the selected name; closing
@@ -110,7 +110,7 @@ TEST_F(TitleFixture, EnterAndDoubleClickStartStudyModeAndTheTitleReturns)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(title.lstTitle(), &enter);
     ASSERT_NE(raceWindow(title), nullptr);
-    EXPECT_EQ(state.session.Play_Mode, QStringLiteral(" B"));
+    EXPECT_EQ(state.session.Play_Mode, PlayMode::Study);
     EXPECT_EQ(state.session.UserNM, QStringLiteral("taro"));
     EXPECT_EQ(state.session.UserFile, dir.path() + QStringLiteral("/taro.dat"));
     EXPECT_FALSE(title.isVisible());
@@ -128,7 +128,7 @@ TEST_F(TitleFixture, EnterAndDoubleClickStartStudyModeAndTheTitleReturns)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(list->currentRow(), 0);
     ASSERT_NE(raceWindow(title), nullptr);
-    EXPECT_EQ(state.session.Play_Mode, QStringLiteral(" B"));
+    EXPECT_EQ(state.session.Play_Mode, PlayMode::Study);
     EXPECT_EQ(state.session.UserNM, QStringLiteral("aki"));
     raceWindow(title)->close();
 }
