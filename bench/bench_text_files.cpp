@@ -51,7 +51,7 @@ void BM_DatReadWrite(benchmark::State& state)
     AppState in;
     in.session.UserFile = out.session.UserFile;
     for (auto _ : state) {
-        if (!Dat_Write(out) || !Dat_Read(in)) {
+        if (!Dat_Write(out.session, out.player) || !Dat_Read(in.session, in.player)) {
             state.SkipWithError("the data file could not be written or read");
             return;
         }

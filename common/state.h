@@ -134,8 +134,6 @@ struct RaceOutcome {
     int16_t Goal_Next = 1;
     int32_t Right_Su = 0;
     int32_t Wrong_Su = 0;
-    int16_t My_Juni = 0;
-    QString Result_Kind;  // "R" race result, "K" records / high scores
 };
 
 // The high-score table of the current high-score mode: High[1..10].

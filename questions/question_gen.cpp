@@ -133,38 +133,38 @@ QuesRec generateQuestion(RandomSource& rnd, int kind)
     return q;
 }
 
-void MakeQues(AppState& s, RandomSource& rnd, int index, int kind)
+void MakeQues(RaceQuestions& questions, RandomSource& rnd, int index, int kind)
 {
     if (index < 0)
         return;
-    if (s.questions.Ques.size() <= static_cast<size_t>(index))
-        s.questions.Ques.resize(static_cast<size_t>(index) + 1);
+    if (questions.Ques.size() <= static_cast<size_t>(index))
+        questions.Ques.resize(static_cast<size_t>(index) + 1);
     QuesRec q = generateQuestion(rnd, kind);
     // Only the neighbour is compared, and only by text. Every kind has more than one
     // question, so a uniform source ends this loop.
     if (index > 1) {
-        const QString& previous = s.questions.Ques[static_cast<size_t>(index) - 1].QText;
+        const QString& previous = questions.Ques[static_cast<size_t>(index) - 1].QText;
         while (q.QText == previous)
             q = generateQuestion(rnd, kind);
     }
-    s.questions.Ques[static_cast<size_t>(index)] = q;
+    questions.Ques[static_cast<size_t>(index)] = q;
 }
 
-int enabledKindCount(const AppState& s)
+int enabledKindCount(const RaceParams& params)
 {
     int count = 0;
     for (int k = 1; k <= kQuesKinds; ++k)
-        if (isOn(s.params.QSyuOn[static_cast<size_t>(k)]))
+        if (isOn(params.QSyuOn[static_cast<size_t>(k)]))
             ++count;
     return count;
 }
 
-int PickQSyu(const AppState& s, RandomSource& rnd, int enabledCnt)
+int PickQSyu(const RaceParams& params, RandomSource& rnd, int enabledCnt)
 {
     const int r = Pick(rnd, enabledCnt);
     int count = 0;
     for (int k = 1; k <= kQuesKinds; ++k) {
-        if (isOn(s.params.QSyuOn[static_cast<size_t>(k)]) && ++count == r)
+        if (isOn(params.QSyuOn[static_cast<size_t>(k)]) && ++count == r)
             return k;
     }
     // No kind switched on (or a count that does not match the switches): the settings allow
@@ -188,15 +188,15 @@ std::array<int16_t, kHighQuesCnt + 1> highKindList(RandomSource& rnd)
     return kinds;
 }
 
-void CopyWrongQues(AppState& s, int index)
+void CopyWrongQues(RaceQuestions& questions, const ReviewList& review, int index)
 {
     if (index < 0)
         return;
-    if (s.questions.Ques.size() <= static_cast<size_t>(index))
-        s.questions.Ques.resize(static_cast<size_t>(index) + 1);
-    QuesRec& q = s.questions.Ques[static_cast<size_t>(index)];
-    if (static_cast<size_t>(index) < s.review.WrongQues.size()) {
-        const QuesRec& w = s.review.WrongQues[static_cast<size_t>(index)];
+    if (questions.Ques.size() <= static_cast<size_t>(index))
+        questions.Ques.resize(static_cast<size_t>(index) + 1);
+    QuesRec& q = questions.Ques[static_cast<size_t>(index)];
+    if (static_cast<size_t>(index) < review.WrongQues.size()) {
+        const QuesRec& w = review.WrongQues[static_cast<size_t>(index)];
         q.Num1 = w.Num1;
         q.Num2 = w.Num2;
         q.Ans = w.Ans;

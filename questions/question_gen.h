@@ -26,22 +26,22 @@ QChar kindOperator(int kind);
 // 1..12 makes a kind-1 question, so that a caller can never wait for a question that cannot come.
 QuesRec generateQuestion(RandomSource& rnd, int kind);
 
-// Fills s.questions.Ques[index] with a new question of `kind`. A question equal in text to the one of
+// Fills Ques[index] with a new question of `kind`. A question equal in text to the one of
 // obstacle index - 1 is drawn again until the texts differ; Status is 0.
-void MakeQues(AppState& s, RandomSource& rnd, int index, int kind);
+void MakeQues(RaceQuestions& questions, RandomSource& rnd, int index, int kind);
 
-// Number of kinds switched on in s.params.QSyuOn.
-int enabledKindCount(const AppState& s);
+// Number of kinds switched on in QSyuOn.
+int enabledKindCount(const RaceParams& params);
 
 // The kind of one study-mode obstacle: the Pick(enabledCnt)-th enabled kind. Draws one number
 // also when nothing is enabled, and then answers kind 1 so the course set-up still finishes.
-int PickQSyu(const AppState& s, RandomSource& rnd, int enabledCnt);
+int PickQSyu(const RaceParams& params, RandomSource& rnd, int enabledCnt);
 
 // The kinds of the 24 obstacles of the study high-score race, in slots 1..24 (slot 0 unused):
 // each kind exactly twice, in an order shuffled by 24 draws.
 std::array<int16_t, kHighQuesCnt + 1> highKindList(RandomSource& rnd);
 
 // Obstacle index asks stored wrong question index, unchanged, Status 0.
-void CopyWrongQues(AppState& s, int index);
+void CopyWrongQues(RaceQuestions& questions, const ReviewList& review, int index);
 
 }  // namespace pako

@@ -6,6 +6,7 @@
 #include "records/frm_result.h"
 #include "records/high_scores.h"
 #include "records/player_file.h"
+#include "records/race_end.h"
 #include "records/record_messages.h"
 #include "records/review_file.h"
 #include "settings/frm_settei.h"
@@ -331,17 +332,16 @@ void frmMain::Timer1_Timer()
     m_inTick = false;
 }
 
-bool frmMain::showResults(const QString& kind)
+bool frmMain::showResults(ResultKind kind)
 {
-    m_state.outcome.Result_Kind = kind;
-    frmResult results(m_state, m_services.rnd, this);
+    frmResult results(kind, m_state, m_services.rnd, this);
     results.exec();
     return !m_closing;
 }
 
 void frmMain::saveDataFile()
 {
-    if (!Dat_Write(m_state))
+    if (!Dat_Write(m_state.session, m_state.player))
         m_services.prompter.exclamation(this, kDataErrorTitle, kDataWriteErrorText);
 }
 
@@ -349,36 +349,30 @@ void frmMain::endOfRace()
 {
     ++m_endOfRaceCount;
     const PlayMode mode = m_state.session.Play_Mode;
-    if (mode == PlayMode::Study || mode == PlayMode::Game) {
-        if (!showResults(QStringLiteral("R")))
+    if (showsRaceResultFirst(mode) && !showResults(ResultKind::RaceResult))
+        return;
+    const RaceEndRecords records{m_state.session,  m_state.params, m_state.questions, m_state.outcome,
+                                 m_state.player,   m_state.review, m_state.high};
+    const std::vector<RaceEndStep> steps =
+        recordRaceEnd(records, m_services.highStore, m_engine->race().Player_Time, QDateTime::currentDateTime());
+    for (const RaceEndStep step : steps) {
+        if (m_closing)
             return;
-        if (mode == PlayMode::Study && !Wrg_Update(m_state))
-            m_services.prompter.exclamation(this, kDataErrorTitle, kReviewWriteErrorText);
-        Seiseki_Update(m_state, m_engine->race().D_Time);
-        saveDataFile();
-    } else if (mode == PlayMode::Review) {
-        if (!showResults(QStringLiteral("R")))
-            return;
-        if (!Wrg_Update(m_state))
-            m_services.prompter.exclamation(this, kDataErrorTitle, kReviewWriteErrorText);
-        if (m_state.review.WrongCnt == 0) {
+        Prompter& prompter = m_services.prompter;
+        switch (step) {
+        case RaceEndStep::ReviewSaveFailed: prompter.exclamation(this, kDataErrorTitle, kReviewWriteErrorText); break;
+        case RaceEndStep::DataSaveFailed: prompter.exclamation(this, kDataErrorTitle, kDataWriteErrorText); break;
+        case RaceEndStep::HighEntered: prompter.exclamation(this, kHighEnteredTitle, kHighEnteredText); break;
+        case RaceEndStep::HighMissed: prompter.exclamation(this, kHighMissedTitle, kHighMissedText); break;
+        case RaceEndStep::ShowHighTable:
+            if (!showResults(ResultKind::Records))
+                return;
+            break;
+        case RaceEndStep::HighSaveFailed: prompter.exclamation(this, kDataErrorTitle, kHighWriteErrorText); break;
+        case RaceEndStep::CloseWindow:
             close();
             return;
         }
-    } else {
-        const bool entered = High_Check(m_state, m_services.highStore, Time_Val(m_engine->race().D_Time),
-                                        QDateTime::currentDateTime());
-        if (entered) {
-            m_services.prompter.exclamation(this, kHighEnteredTitle, kHighEnteredText);
-            if (!showResults(QStringLiteral("K")))
-                return;
-        } else {
-            m_services.prompter.exclamation(this, kHighMissedTitle, kHighMissedText);
-        }
-        // The table in memory has the race; a store that did not take it would show the old
-        // table at the next start, so the child is told instead of finding out then.
-        if (m_services.highStore.status() != QSettings::NoError)
-            m_services.prompter.exclamation(this, kDataErrorTitle, kHighWriteErrorText);
     }
     if (m_closing)
         return;
@@ -405,7 +399,7 @@ void frmMain::cmdSettei_Click()
 
 void frmMain::cmdSeiseki_Click()
 {
-    showResults(QStringLiteral("K"));
+    showResults(ResultKind::Records);
     m_cmdStart->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "common/services.h"
 #include "drawing/race_scene.h"
 #include "race/race_engine.h"
+#include "records/result_view.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -63,7 +64,7 @@ private:
     void showState();
     void setButtonsEnabled(bool on);
     void endOfRace();
-    bool showResults(const QString& kind);
+    bool showResults(ResultKind kind);
     void saveDataFile();
     QString keyCode(const QKeyEvent* key) const;
 

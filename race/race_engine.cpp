@@ -265,6 +265,7 @@ void RaceEngine::Race_Reset()
     drawSpeed();
     drawKyori();
     r.D_Time = QStringLiteral("00:00:00");
+    r.Player_Time = 0;
     drawRace();
 }
 
@@ -304,20 +305,20 @@ void RaceEngine::Race_Setup()
         for (int k = 1; k <= m_s.questions.QuesCnt; ++k)
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
     } else if (isPlainMode(mode)) {
-        const int enabledCnt = enabledKindCount(m_s);
+        const int enabledCnt = enabledKindCount(m_s.params);
         for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
-            MakeQues(m_s, m_rnd, k, PickQSyu(m_s, m_rnd, enabledCnt));
+            MakeQues(m_s.questions, m_rnd, k, PickQSyu(m_s.params, m_rnd, enabledCnt));
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
     } else if (mode == PlayMode::Review) {
         for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
-            CopyWrongQues(m_s, k);
+            CopyWrongQues(m_s.questions, m_s.review, k);
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
     } else {
         const auto kinds = highKindList(m_rnd);
         for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
-            MakeQues(m_s, m_rnd, k, k <= kHighQuesCnt ? kinds[at(k)] : 1);
+            MakeQues(m_s.questions, m_rnd, k, k <= kHighQuesCnt ? kinds[at(k)] : 1);
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
     }
@@ -377,8 +378,12 @@ void RaceEngine::clockUpdate()
             ++r.Time_Min;
         }
     }
-    if (r.Horse_Run[at(own())] != 0)
+    if (r.Horse_Run[at(own())] != 0) {
         setClockText(r.D_Time, r.Time_Min, r.Time_Sec, r.Time_MS);
+        r.Player_Time = static_cast<int32_t>(
+            std::min<int64_t>(r.Time_Min * 6000 + int64_t{r.Time_Sec} * 100 + r.Time_MS / 10,
+                              std::numeric_limits<int32_t>::max()));
+    }
 }
 
 // ---- geometry ----

@@ -75,6 +75,7 @@ struct RaceState {
     QString D_Ques;
     QString D_INKEY;
     QString D_Time = QStringLiteral("00:00:00");
+    int32_t Player_Time = 0;  // D_Time in hundredths: the player's race time once home
     QString D_Right_Su = QStringLiteral("0");
     QString D_Wrong_Su = QStringLiteral("0");
 };

@@ -73,7 +73,7 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, const QString& name)
 
 }  // namespace
 
-frmResult::frmResult(AppState& s, RandomSource& rnd, QWidget* raceWindow) : QDialog(raceWindow)
+frmResult::frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWidget* raceWindow) : QDialog(raceWindow)
 {
     setObjectName(QStringLiteral("frmResult"));
     setFont(gothicFont(9));
@@ -108,7 +108,7 @@ frmResult::frmResult(AppState& s, RandomSource& rnd, QWidget* raceWindow) : QDia
     cmdResult->setDefault(true);
     connect(cmdResult, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_view = buildResultView(s);
+    m_view = buildResultView(kind, s);
     // Every view paints a fresh background, whatever it shows.
     m_scheme = Pick(rnd, 6);
     showView();

@@ -21,8 +21,8 @@ namespace pako {
 class frmResult : public QDialog {
     Q_OBJECT
 public:
-    // The race-result view sets s.outcome.My_Juni here, before the window is shown.
-    frmResult(AppState& s, RandomSource& rnd, QWidget* raceWindow);
+    // Shows `kind` for the session's mode; rnd picks the background.
+    frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWidget* raceWindow);
 
     const ResultView& view() const { return m_view; }
     int backScheme() const { return m_scheme; }

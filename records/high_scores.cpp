@@ -70,9 +70,9 @@ std::optional<int32_t> parseHighTime(const QString& text)
     return t;
 }
 
-void High_Read(AppState& s, QSettings& store)
+void High_Read(HighTable& table, QSettings& store, PlayMode mode)
 {
-    const int k0 = highKeyBase(s.session.Play_Mode);
+    const int k0 = highKeyBase(mode);
     store.beginGroup(kGroup);
     for (int i = 1; i <= 10; ++i) {
         const int k = k0 + i - 1;
@@ -81,7 +81,7 @@ void High_Read(AppState& s, QSettings& store)
         if (time.isValid()) {
             const std::optional<int32_t> t = parseHighTime(valueText(time));
             if (!t) {
-                s.high.High[i] = HighRec{};
+                table.High[i] = HighRec{};
                 continue;
             }
             rec.High_Time = *t;
@@ -92,37 +92,38 @@ void High_Read(AppState& s, QSettings& store)
         const QVariant date = store.value(key("High_YMD", k));
         if (date.isValid())
             rec.High_YMD = parseHighDate(valueText(date)).value_or(emptyHighDate());
-        s.high.High[i] = rec;
+        table.High[i] = rec;
     }
     store.endGroup();
 }
 
-bool High_Check(AppState& s, QSettings& store, int32_t t, const QDateTime& now)
+bool High_Check(HighTable& table, QSettings& store, PlayMode mode, const QString& ownName, int32_t t,
+                const QDateTime& now)
 {
     int slot = 0;
     for (int i = 1; i <= 10; ++i) {
-        if (s.high.High[i].High_Time >= t) {
+        if (table.High[i].High_Time >= t) {
             slot = i;
             break;
         }
     }
     if (slot != 0) {
         for (int j = 10; j > slot; --j)
-            s.high.High[j] = s.high.High[j - 1];
+            table.High[j] = table.High[j - 1];
         // The store keeps whole seconds; so does the table, so a reload shows the same entry.
         const QTime time = now.time();
         QDateTime stamp = now;
         stamp.setTime(QTime(time.hour(), time.minute(), time.second()));
-        s.high.High[slot] = HighRec{s.player.Own_NM, stamp, t};
+        table.High[slot] = HighRec{ownName, stamp, t};
     }
 
-    const int k0 = highKeyBase(s.session.Play_Mode);
+    const int k0 = highKeyBase(mode);
     store.beginGroup(kGroup);
     for (int i = 1; i <= 10; ++i) {
         const int k = k0 + i - 1;
-        store.setValue(key("High_NM", k), s.high.High[i].High_NM);
-        store.setValue(key("High_YMD", k), highDateText(s.high.High[i].High_YMD));
-        store.setValue(key("High_Time", k), QString::number(s.high.High[i].High_Time));
+        store.setValue(key("High_NM", k), table.High[i].High_NM);
+        store.setValue(key("High_YMD", k), highDateText(table.High[i].High_YMD));
+        store.setValue(key("High_Time", k), QString::number(table.High[i].High_Time));
     }
     store.endGroup();
     store.sync();

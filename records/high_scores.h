@@ -14,15 +14,16 @@
 
 namespace pako {
 
-// Fills s.high.High[1..10] from the store, for the table of s.session.Play_Mode. A missing key, or a value
+// Fills High[1..10] from the store, for the table of `mode`. A missing key, or a value
 // that does not convert, gives the empty entry's value; a time that does not convert empties
 // the whole slot, since a name without a time cannot be ranked.
-void High_Read(AppState& s, QSettings& store);
+void High_Read(HighTable& table, QSettings& store, PlayMode mode);
 
-// Enters time t (hundredths) for s.player.Own_NM at `now` when it is at least as fast as one of the
+// Enters time t (hundredths) for the player's horse name ownName at `now` when it is at least as fast as one of the
 // ten (above an equal time), and saves all ten slots whether or not it entered. True when
 // entered; the caller tells the player (kHighEntered... / kHighMissed... messages).
-bool High_Check(AppState& s, QSettings& store, int32_t t, const QDateTime& now);
+bool High_Check(HighTable& table, QSettings& store, PlayMode mode, const QString& ownName, int32_t t,
+                const QDateTime& now);
 
 // The first key number of the table of a mode: 1 for "HB", 11 for any other.
 int highKeyBase(PlayMode playMode);

@@ -60,27 +60,8 @@ float readSingle(QDataStream& in)
     return v;
 }
 
-// Everything the data file holds, moved from a fully read record into the live state.
-void takePlayerFields(AppState& to, const AppState& from)
-{
-    to.player.Set_Kyori = from.player.Set_Kyori;
-    to.player.Set_Q_Syu = from.player.Set_Q_Syu;
-    to.player.Set_Speeddown = from.player.Set_Speeddown;
-    to.player.Set_Tenkey = from.player.Set_Tenkey;
-    to.player.Set_KoukaOn = from.player.Set_KoukaOn;
-    to.player.Set_Kankaku1 = from.player.Set_Kankaku1;
-    to.player.Set_Kankaku2 = from.player.Set_Kankaku2;
-    to.player.Own_Course = from.player.Own_Course;
-    to.player.Own_NM = from.player.Own_NM;
-    to.player.Etc_Course = from.player.Etc_Course;
-    to.player.Etc_NM = from.player.Etc_NM;
-    to.player.Etc_Speed = from.player.Etc_Speed;
-    to.player.Etc_Jump = from.player.Etc_Jump;
-    to.player.Seiseki = from.player.Seiseki;
-}
-
 // round(num / den) with ties to even, exactly, for den > 0: the double division of the
-// original gives the same for every value that fits 32 bits, and this never overflows.
+// averaging gives the same for every value that fits 32 bits, and this never overflows.
 int64_t divideHalfEven(int64_t num, int64_t den)
 {
     int64_t q = num / den;
@@ -97,29 +78,29 @@ int64_t divideHalfEven(int64_t num, int64_t den)
 
 }  // namespace
 
-void writePlayerData(QIODevice& out, const AppState& s)
+void writePlayerData(QIODevice& out, const PlayerData& player)
 {
     QDataStream stream(&out);
     prepareRecordStream(stream);
     Cp932Codec codec;
 
-    stream << qint16(s.player.Set_Kyori);
+    stream << qint16(player.Set_Kyori);
     for (int k = 1; k <= 12; ++k)
-        stream << qint16(s.player.Set_Q_Syu[k]);
-    stream << qint16(s.player.Set_Speeddown) << qint16(s.player.Set_Tenkey) << qint16(s.player.Set_KoukaOn);
-    stream << qint32(s.player.Set_Kankaku1) << qint32(s.player.Set_Kankaku2);
-    stream << qint16(s.player.Own_Course);
-    writeCodedText(stream, s.player.Own_NM, codec);
+        stream << qint16(player.Set_Q_Syu[k]);
+    stream << qint16(player.Set_Speeddown) << qint16(player.Set_Tenkey) << qint16(player.Set_KoukaOn);
+    stream << qint32(player.Set_Kankaku1) << qint32(player.Set_Kankaku2);
+    stream << qint16(player.Own_Course);
+    writeCodedText(stream, player.Own_NM, codec);
     for (int i = 1; i <= 3; ++i) {
-        stream << qint16(s.player.Etc_Course[i]);
-        writeCodedText(stream, s.player.Etc_NM[i], codec);
-        stream << s.player.Etc_Speed[i] << s.player.Etc_Jump[i];
+        stream << qint16(player.Etc_Course[i]);
+        writeCodedText(stream, player.Etc_NM[i], codec);
+        stream << player.Etc_Speed[i] << player.Etc_Jump[i];
     }
     for (int r = 1; r <= 8; ++r)
-        writeRow(stream, s.player.Seiseki[r]);
+        writeRow(stream, player.Seiseki[r]);
 }
 
-bool readPlayerData(QIODevice& in, AppState& s)
+bool readPlayerData(QIODevice& in, PlayerData& player, int32_t kankakuBase)
 {
     QDataStream stream(&in);
     prepareRecordStream(stream);
@@ -127,54 +108,53 @@ bool readPlayerData(QIODevice& in, AppState& s)
 
     // Everything goes into a scratch record first: a file that ends early must not leave
     // half of one player's settings mixed with another's.
-    AppState tmp;
-    tmp.session.Kankaku_Base = s.session.Kankaku_Base;
-    tmp.player.Set_Kyori = readInt16(stream);
+    PlayerData tmp;
+    tmp.Set_Kyori = readInt16(stream);
     for (int k = 1; k <= 12; ++k)
-        tmp.player.Set_Q_Syu[k] = readInt16(stream);
-    tmp.player.Set_Speeddown = readInt16(stream);
-    tmp.player.Set_Tenkey = readInt16(stream);
-    tmp.player.Set_KoukaOn = readInt16(stream);
-    tmp.player.Set_Kankaku1 = readInt32(stream);
-    tmp.player.Set_Kankaku2 = readInt32(stream);
-    tmp.player.Own_Course = readInt16(stream);
-    if (!readCodedText(stream, tmp.player.Own_NM, codec))
+        tmp.Set_Q_Syu[k] = readInt16(stream);
+    tmp.Set_Speeddown = readInt16(stream);
+    tmp.Set_Tenkey = readInt16(stream);
+    tmp.Set_KoukaOn = readInt16(stream);
+    tmp.Set_Kankaku1 = readInt32(stream);
+    tmp.Set_Kankaku2 = readInt32(stream);
+    tmp.Own_Course = readInt16(stream);
+    if (!readCodedText(stream, tmp.Own_NM, codec))
         return false;
     for (int i = 1; i <= 3; ++i) {
-        tmp.player.Etc_Course[i] = readInt16(stream);
-        if (!readCodedText(stream, tmp.player.Etc_NM[i], codec))
+        tmp.Etc_Course[i] = readInt16(stream);
+        if (!readCodedText(stream, tmp.Etc_NM[i], codec))
             return false;
-        tmp.player.Etc_Speed[i] = readSingle(stream);
-        tmp.player.Etc_Jump[i] = readSingle(stream);
+        tmp.Etc_Speed[i] = readSingle(stream);
+        tmp.Etc_Jump[i] = readSingle(stream);
     }
     for (int r = 1; r <= 8; ++r)
-        readRow(stream, tmp.player.Seiseki[r]);
+        readRow(stream, tmp.Seiseki[r]);
     if (stream.status() != QDataStream::Ok)
         return false;
 
-    sanitizeSettings(tmp);
-    takePlayerFields(s, tmp);
+    sanitizeSettings(tmp, kankakuBase);
+    player = std::move(tmp);
     return true;
 }
 
-bool Dat_Read(AppState& s)
+bool Dat_Read(const Session& session, PlayerData& player)
 {
     // Only a regular file: opening a named pipe put in its place would wait for a writer forever.
-    if (s.session.UserFile.isEmpty() || !QFileInfo(s.session.UserFile).isFile())
+    if (session.UserFile.isEmpty() || !QFileInfo(session.UserFile).isFile())
         return false;
-    QFile file(s.session.UserFile);
+    QFile file(session.UserFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return readPlayerData(file, s);
+    return readPlayerData(file, player, session.Kankaku_Base);
 }
 
-bool Dat_Write(const AppState& s)
+bool Dat_Write(const Session& session, const PlayerData& player)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    writePlayerData(buffer, s);
-    return saveFileAtomically(s.session.UserFile, bytes);
+    writePlayerData(buffer, player);
+    return saveFileAtomically(session.UserFile, bytes);
 }
 
 int seisekiRow(PlayMode playMode, int16_t raceKyori)
@@ -192,13 +172,12 @@ int seisekiRow(PlayMode playMode, int16_t raceKyori)
     return isGameMode(playMode) ? d + 4 : d;
 }
 
-void Seiseki_Update(AppState& s, const QString& dTimeText)
+void Seiseki_Update(std::array<SeisekiRec, 9>& Seiseki, PlayMode mode, int16_t raceKyori, int32_t t, int place)
 {
-    const int r = seisekiRow(s.session.Play_Mode, s.params.Race_Kyori);
+    const int r = seisekiRow(mode, raceKyori);
     if (r == 0)
         return;
-    const int32_t t = Time_Val(dTimeText);
-    SeisekiRec& row = s.player.Seiseki[r];
+    SeisekiRec& row = Seiseki[r];
 
     // A negative count can only come from a damaged file; it must not become a divisor.
     const int64_t kaisu = std::max<int32_t>(row.Kaisu, 0);
@@ -210,8 +189,8 @@ void Seiseki_Update(AppState& s, const QString& dTimeText)
         row.Best_Time = t;
     if (row.Worst_Time < t)
         row.Worst_Time = t;
-    if (s.outcome.My_Juni >= 1 && s.outcome.My_Juni <= 4 && row.Juni_Su[s.outcome.My_Juni] < std::numeric_limits<int16_t>::max())
-        ++row.Juni_Su[s.outcome.My_Juni];
+    if (place >= 1 && place <= 4 && row.Juni_Su[place] < std::numeric_limits<int16_t>::max())
+        ++row.Juni_Su[place];
 }
 
 }  // namespace pako

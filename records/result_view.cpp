@@ -1,20 +1,21 @@
 #include "records/result_view.h"
 
 #include "common/look.h"
+#include "common/race_outcome.h"
 #include "common/time_text.h"
 
 namespace pako {
 
-ResultViewKind chooseResultView(const QString& resultKind, PlayMode playMode)
+ResultViewKind chooseResultView(ResultKind resultKind, PlayMode playMode)
 {
     const bool highMode = playMode == PlayMode::StudyHigh || playMode == PlayMode::GameHigh;
     const bool plainMode = playMode == PlayMode::Study || playMode == PlayMode::Game;
-    if (resultKind == QStringLiteral("R")) {
+    if (resultKind == ResultKind::RaceResult) {
         if (playMode == PlayMode::Review)
             return ResultViewKind::WB_Result;
         if (plainMode)
             return ResultViewKind::Race_Result;
-    } else if (resultKind == QStringLiteral("K")) {
+    } else {
         if (playMode == PlayMode::Review)
             return ResultViewKind::WB_Seiseki;
         if (highMode)
@@ -46,7 +47,7 @@ static std::vector<ResultColumn> columnsOf(std::initializer_list<const char16_t*
     return cols;
 }
 
-ResultView WB_ResultView(const AppState& s)
+ResultView WB_ResultView(const RaceOutcome& outcome, const ReviewList& review)
 {
     ResultView v;
     v.kind = ResultViewKind::WB_Result;
@@ -54,26 +55,26 @@ ResultView WB_ResultView(const AppState& s)
     v.heading = QStringLiteral("レースけっか【ふくしゅうモード】");
     // The last counter is taken before the review list is rebuilt: the list as it was,
     // less the questions answered right this race.
-    v.suText[1] = QString::number(static_cast<int64_t>(s.outcome.Wrong_Su) + s.outcome.Right_Su);
-    v.suText[2] = QString::number(s.outcome.Right_Su);
-    v.suText[3] = QString::number(s.outcome.Wrong_Su);
-    v.suText[4] = QString::number(static_cast<int64_t>(s.review.WrongCnt) - s.outcome.Right_Su);
+    v.suText[1] = QString::number(static_cast<int64_t>(outcome.Wrong_Su) + outcome.Right_Su);
+    v.suText[2] = QString::number(outcome.Right_Su);
+    v.suText[3] = QString::number(outcome.Wrong_Su);
+    v.suText[4] = QString::number(static_cast<int64_t>(review.WrongCnt) - outcome.Right_Su);
     v.suVisible = {false, true, true, true, true};
     return v;
 }
 
-ResultView WB_SeisekiView(const AppState& s)
+ResultView WB_SeisekiView(const ReviewList& review)
 {
     ResultView v;
     v.kind = ResultViewKind::WB_Seiseki;
     v.caption = windowCaption(QStringLiteral("こじんせいせき"));
     v.heading = QStringLiteral("こじんせいせき【ふくしゅうモード】");
-    v.suText[4] = QString::number(s.review.WrongCnt);
+    v.suText[4] = QString::number(review.WrongCnt);
     v.suVisible = {false, false, false, false, true};
     return v;
 }
 
-ResultView Race_ResultView(AppState& s)
+ResultView Race_ResultView(const RaceOutcome& outcome, const RaceParams& params)
 {
     ResultView v;
     v.kind = ResultViewKind::Race_Result;
@@ -86,32 +87,27 @@ ResultView Race_ResultView(AppState& s)
     v.gridHeightTwips = 1150;
     v.windowWidthTwips = 5245;
 
-    int rank = 0;
+    const std::array<int16_t, 5> places = sharedPlaces(outcome);
     for (int i = 1; i <= 4; ++i) {
-        // Equal times (as shown) share the rank of the first of them.
-        if (i == 1 || s.outcome.Goal_Time[i] != s.outcome.Goal_Time[i - 1])
-            rank = i;
-        const int course = s.outcome.Goal_Course[i];
+        const int course = outcome.Goal_Course[i];
         const bool known = course >= 1 && course <= 4;
-        if (known && course == s.player.Own_Course)
-            s.outcome.My_Juni = static_cast<int16_t>(rank);
         std::vector<ResultCell> row(5);
-        row[0].text = QString::number(rank);
+        row[0].text = QString::number(places[i]);
         row[1].text = QString::number(course) + QStringLiteral("ｺｰｽ");
         row[2].swatchColor = known ? courseColorNumber(course) : -1;
-        row[3].text = known ? s.params.Horse_NM[course] : QString();
-        row[4].text = s.outcome.Goal_Time[i];
+        row[3].text = known ? params.Horse_NM[course] : QString();
+        row[4].text = outcome.Goal_Time[i];
         v.rows.push_back(std::move(row));
     }
     return v;
 }
 
-ResultView SeisekiView(const AppState& s)
+ResultView SeisekiView(const PlayerData& player, PlayMode mode)
 {
     ResultView v;
     v.kind = ResultViewKind::Seiseki;
     v.caption = windowCaption(QStringLiteral("こじんせいせき"));
-    const bool study = s.session.Play_Mode == PlayMode::Study;
+    const bool study = mode == PlayMode::Study;
     v.heading = study ? QStringLiteral("こじんせいせき【がくしゅうモード】")
                       : QStringLiteral("こじんせいせき【ゲームモード】");
     v.showGrid = true;
@@ -122,7 +118,7 @@ ResultView SeisekiView(const AppState& s)
     v.windowWidthTwips = 7325;
 
     for (int d = 1; d <= 4; ++d) {
-        const SeisekiRec& r = s.player.Seiseki[study ? d : d + 4];
+        const SeisekiRec& r = player.Seiseki[study ? d : d + 4];
         std::vector<ResultCell> row(9);
         row[0].text = QString::number(d * 500) + u'm';
         row[1].text = QString::number(r.Kaisu);
@@ -139,11 +135,11 @@ ResultView SeisekiView(const AppState& s)
     return v;
 }
 
-ResultView HighView(const AppState& s)
+ResultView HighView(const HighTable& table, PlayMode mode)
 {
     ResultView v;
     v.kind = ResultViewKind::High;
-    const bool study = s.session.Play_Mode == PlayMode::StudyHigh;
+    const bool study = mode == PlayMode::StudyHigh;
     v.caption = kProductTitle
         + (study ? QStringLiteral("---ハイ・スコア【がくしゅうモード】") : QStringLiteral("---ハイ・スコア【ゲームモード】"));
     v.heading = study ? QStringLiteral("ハイ・スコア【がくしゅうモード】") : QStringLiteral("ハイ・スコア【ゲームモード】");
@@ -156,13 +152,13 @@ ResultView HighView(const AppState& s)
 
     int rank = 0;
     for (int i = 1; i <= 10; ++i) {
-        const HighRec& h = s.high.High[i];
+        const HighRec& h = table.High[i];
         const bool empty = h.High_Time == kNoTime;
         std::vector<ResultCell> row(4);
         if (empty) {
             row[0].text = QString::number(i);
         } else {
-            if (i == 1 || h.High_Time != s.high.High[i - 1].High_Time)
+            if (i == 1 || h.High_Time != table.High[i - 1].High_Time)
                 rank = i;
             row[0].text = QString::number(rank);
             row[2].text = Time_Str(h.High_Time);
@@ -174,14 +170,15 @@ ResultView HighView(const AppState& s)
     return v;
 }
 
-ResultView buildResultView(AppState& s)
+ResultView buildResultView(ResultKind kind, const AppState& s)
 {
-    switch (chooseResultView(s.outcome.Result_Kind, s.session.Play_Mode)) {
-    case ResultViewKind::WB_Result: return WB_ResultView(s);
-    case ResultViewKind::WB_Seiseki: return WB_SeisekiView(s);
-    case ResultViewKind::Race_Result: return Race_ResultView(s);
-    case ResultViewKind::Seiseki: return SeisekiView(s);
-    case ResultViewKind::High: return HighView(s);
+    const PlayMode mode = s.session.Play_Mode;
+    switch (chooseResultView(kind, mode)) {
+    case ResultViewKind::WB_Result: return WB_ResultView(s.outcome, s.review);
+    case ResultViewKind::WB_Seiseki: return WB_SeisekiView(s.review);
+    case ResultViewKind::Race_Result: return Race_ResultView(s.outcome, s.params);
+    case ResultViewKind::Seiseki: return SeisekiView(s.player, mode);
+    case ResultViewKind::High: return HighView(s.high, mode);
     case ResultViewKind::None: break;
     }
     return ResultView{};

@@ -1,6 +1,6 @@
 // What the results window shows, as plain data: which view, its captions, the grid's columns
 // and rows as text, and the review counters. The window only lays these out, so every rule
-// (shared ranks, My_Juni, empty cells of unrun distances) is testable without a window.
+// (shared ranks, empty cells of unrun distances) is testable without a window.
 #pragma once
 
 #include "common/state.h"
@@ -14,9 +14,13 @@ namespace pako {
 
 enum class ResultViewKind { None, WB_Result, WB_Seiseki, Race_Result, Seiseki, High };
 
-// The view the window loads with, from Result_Kind ("R" after a race, "K" from the records
-// button or after a high-score entry) and Play_Mode.
-ResultViewKind chooseResultView(const QString& resultKind, PlayMode playMode);
+// What the results window is opened for: the race just run, or the records (the personal
+// records, the review list's size or the high-score table, by mode).
+enum class ResultKind { RaceResult, Records };
+
+// The view the window loads with: the race result after a race, the records from the records
+// button or after a high-score entry.
+ResultViewKind chooseResultView(ResultKind resultKind, PlayMode playMode);
 
 // Grid column alignment codes of the game: 0 left, 2 centred.
 constexpr int kAlignLeft = 0;
@@ -58,14 +62,14 @@ struct ResultView {
 // Captions of the review counters lblSu(1..4).
 QString suCaption(int i);
 
-// The views. Only the race result writes state: My_Juni, the shared rank of the player's horse.
-ResultView WB_ResultView(const AppState& s);
-ResultView WB_SeisekiView(const AppState& s);
-ResultView Race_ResultView(AppState& s);
-ResultView SeisekiView(const AppState& s);
-ResultView HighView(const AppState& s);
+// The views, each from the records it shows.
+ResultView WB_ResultView(const RaceOutcome& outcome, const ReviewList& review);
+ResultView WB_SeisekiView(const ReviewList& review);
+ResultView Race_ResultView(const RaceOutcome& outcome, const RaceParams& params);
+ResultView SeisekiView(const PlayerData& player, PlayMode mode);
+ResultView HighView(const HighTable& table, PlayMode mode);
 
-// The view chosen for s.outcome.Result_Kind / s.session.Play_Mode (an empty view for anything else).
-ResultView buildResultView(AppState& s);
+// The view chosen for `kind` and the session's mode (an empty view for anything else).
+ResultView buildResultView(ResultKind kind, const AppState& s);
 
 }  // namespace pako

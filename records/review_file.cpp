@@ -18,10 +18,10 @@ namespace {
 constexpr int16_t kStatusMissed = 1;
 constexpr int16_t kStatusRight = 9;
 
-void clearList(AppState& s)
+void clearList(ReviewList& review)
 {
-    s.review.WrongQues.assign(1, QuesRec{});
-    s.review.WrongCnt = 0;
+    review.WrongQues.assign(1, QuesRec{});
+    review.WrongCnt = 0;
 }
 
 // The stored part of a question; a copy starts unanswered.
@@ -88,61 +88,60 @@ void writeReviewList(QIODevice& out, const std::vector<QuesRec>& list, int32_t c
     }
 }
 
-bool Wrg_Read(AppState& s)
+bool Wrg_Read(ReviewList& review, const Session& session)
 {
-    s.review.Wrg_File = s.session.AppPath + s.session.UserNM + QStringLiteral(".wrg");
-    clearList(s);
-    if (!QFileInfo::exists(s.review.Wrg_File))
-        return Wrg_Write(s);
+    review.Wrg_File = session.AppPath + session.UserNM + QStringLiteral(".wrg");
+    clearList(review);
+    if (!QFileInfo::exists(review.Wrg_File))
+        return Wrg_Write(review);
     // A folder or a named pipe under the file's name is not a list (and a pipe would block).
-    if (!QFileInfo(s.review.Wrg_File).isFile())
+    if (!QFileInfo(review.Wrg_File).isFile())
         return false;
 
-    QFile file(s.review.Wrg_File);
+    QFile file(review.Wrg_File);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    s.review.WrongQues = readReviewList(file);
-    s.review.WrongCnt = entriesIn(s.review.WrongQues, std::numeric_limits<int32_t>::max());
+    review.WrongQues = readReviewList(file);
+    review.WrongCnt = entriesIn(review.WrongQues, std::numeric_limits<int32_t>::max());
     return true;
 }
 
-bool Wrg_Update(AppState& s)
+bool Wrg_Update(ReviewList& review, const RaceQuestions& questions, PlayMode mode)
 {
-    const bool review = s.session.Play_Mode == PlayMode::Review;
-    if (!review && s.session.Play_Mode != PlayMode::Study)
+    if (mode != PlayMode::Review && mode != PlayMode::Study)
         return true;
 
-    const int32_t raced = entriesIn(s.questions.Ques, s.questions.QuesCnt);
-    if (review) {
-        // The race carried stored questions 1..questions.QuesCnt in order; a very long list may hold
+    const int32_t raced = entriesIn(questions.Ques, questions.QuesCnt);
+    if (mode == PlayMode::Review) {
+        // The race carried stored questions 1..QuesCnt in order; a very long list may hold
         // more than one race can place, and those wait for a later race.
         std::vector<QuesRec> kept(1);
         for (int32_t i = 1; i <= raced; ++i) {
-            if (s.questions.Ques[static_cast<size_t>(i)].Status != kStatusRight)
-                kept.push_back(storedCopy(s.questions.Ques[static_cast<size_t>(i)]));
+            if (questions.Ques[static_cast<size_t>(i)].Status != kStatusRight)
+                kept.push_back(storedCopy(questions.Ques[static_cast<size_t>(i)]));
         }
-        const int32_t stored = entriesIn(s.review.WrongQues, s.review.WrongCnt);
+        const int32_t stored = entriesIn(review.WrongQues, review.WrongCnt);
         for (int32_t i = raced + 1; i <= stored; ++i)
-            kept.push_back(s.review.WrongQues[static_cast<size_t>(i)]);
-        s.review.WrongQues = std::move(kept);
+            kept.push_back(review.WrongQues[static_cast<size_t>(i)]);
+        review.WrongQues = std::move(kept);
     } else {
-        s.review.WrongQues.resize(static_cast<size_t>(entriesIn(s.review.WrongQues, s.review.WrongCnt)) + 1);
+        review.WrongQues.resize(static_cast<size_t>(entriesIn(review.WrongQues, review.WrongCnt)) + 1);
         for (int32_t i = 1; i <= raced; ++i) {
-            if (s.questions.Ques[static_cast<size_t>(i)].Status == kStatusMissed)
-                s.review.WrongQues.push_back(storedCopy(s.questions.Ques[static_cast<size_t>(i)]));
+            if (questions.Ques[static_cast<size_t>(i)].Status == kStatusMissed)
+                review.WrongQues.push_back(storedCopy(questions.Ques[static_cast<size_t>(i)]));
         }
     }
-    s.review.WrongCnt = entriesIn(s.review.WrongQues, std::numeric_limits<int32_t>::max());
-    return Wrg_Write(s);
+    review.WrongCnt = entriesIn(review.WrongQues, std::numeric_limits<int32_t>::max());
+    return Wrg_Write(review);
 }
 
-bool Wrg_Write(const AppState& s)
+bool Wrg_Write(const ReviewList& review)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    writeReviewList(buffer, s.review.WrongQues, s.review.WrongCnt);
-    return saveFileAtomically(s.review.Wrg_File, bytes);
+    writeReviewList(buffer, review.WrongQues, review.WrongCnt);
+    return saveFileAtomically(review.Wrg_File, bytes);
 }
 
 }  // namespace pako

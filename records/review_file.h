@@ -12,16 +12,17 @@
 
 namespace pako {
 
-// Sets s.review.Wrg_File and loads the list into WrongQues / WrongCnt; a player without a file gets an
-// empty one written. False when the file could not be read or created; the list is then empty.
-// A file that promises more questions than it holds keeps the ones that are complete.
-bool Wrg_Read(AppState& s);
+// Sets Wrg_File (the session's folder and player) and loads the list into WrongQues / WrongCnt;
+// a player without a file gets an empty one written. False when the file could not be read or
+// created; the list is then empty. A file that promises more questions than it holds keeps the
+// ones that are complete.
+bool Wrg_Read(ReviewList& review, const Session& session);
 // After a race: review mode ("WB") keeps the questions whose obstacle was not cleared, in their
 // order, and every stored question the race did not carry; study mode (" B") appends the ones
 // the horse crashed into. Other modes leave the list alone. Then saves (Wrg_Write's result).
-bool Wrg_Update(AppState& s);
-// Replaces s.review.Wrg_File in one step; false when it could not be saved (the old file unchanged).
-bool Wrg_Write(const AppState& s);
+bool Wrg_Update(ReviewList& review, const RaceQuestions& questions, PlayMode mode);
+// Replaces Wrg_File in one step; false when it could not be saved (the old file unchanged).
+bool Wrg_Write(const ReviewList& review);
 
 // The format itself. readReviewList returns element 0 (unused) followed by every complete
 // entry, however large the count claims to be; `complete` tells whether the count was met.

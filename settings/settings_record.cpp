@@ -12,8 +12,8 @@ namespace {
 constexpr float kTopSpeed = 40.0f;
 constexpr float kDefaultJump = 0.8f;
 
-int32_t defaultKankaku1(const AppState& s) { return s.session.Kankaku_Base; }
-int32_t defaultKankaku2(const AppState& s) { return static_cast<int32_t>(roundHalfEven(s.session.Kankaku_Base / 2.0)); }
+int32_t defaultKankaku1(int32_t kankakuBase) { return kankakuBase; }
+int32_t defaultKankaku2(int32_t kankakuBase) { return static_cast<int32_t>(roundHalfEven(kankakuBase / 2.0)); }
 
 bool isKyori(int16_t kyori) { return kyori == 5 || kyori == 10 || kyori == 15 || kyori == 20; }
 
@@ -39,25 +39,25 @@ int64_t roundHalfEven(double v)
     return static_cast<int64_t>(r);
 }
 
-void Dat_Default(AppState& s)
+void Dat_Default(PlayerData& player, const Session& session)
 {
-    s.player.Set_Kyori = 5;
-    s.player.Set_Q_Syu.fill(kOff);
-    s.player.Set_Q_Syu[1] = kOn;
-    s.player.Set_Speeddown = kOff;
-    s.player.Set_Tenkey = kOff;
-    s.player.Set_KoukaOn = kOn;
-    s.player.Set_Kankaku1 = defaultKankaku1(s);
-    s.player.Set_Kankaku2 = defaultKankaku2(s);
-    s.player.Own_Course = 1;
-    s.player.Own_NM = s.session.UserNM;
+    player.Set_Kyori = 5;
+    player.Set_Q_Syu.fill(kOff);
+    player.Set_Q_Syu[1] = kOn;
+    player.Set_Speeddown = kOff;
+    player.Set_Tenkey = kOff;
+    player.Set_KoukaOn = kOn;
+    player.Set_Kankaku1 = defaultKankaku1(session.Kankaku_Base);
+    player.Set_Kankaku2 = defaultKankaku2(session.Kankaku_Base);
+    player.Own_Course = 1;
+    player.Own_NM = session.UserNM;
     for (int i = 1; i <= 3; ++i) {
-        s.player.Etc_Course[i] = static_cast<int16_t>(i + 1);
-        s.player.Etc_NM[i] = QStringLiteral("うま") + QString::number(i);
-        s.player.Etc_Speed[i] = 0.0f;
-        s.player.Etc_Jump[i] = kDefaultJump;
+        player.Etc_Course[i] = static_cast<int16_t>(i + 1);
+        player.Etc_NM[i] = QStringLiteral("うま") + QString::number(i);
+        player.Etc_Speed[i] = 0.0f;
+        player.Etc_Jump[i] = kDefaultJump;
     }
-    s.player.Seiseki.fill(SeisekiRec{});
+    player.Seiseki.fill(SeisekiRec{});
 }
 
 bool isCoursePermutation(int16_t ownCourse, const std::array<int16_t, 4>& etcCourse)
@@ -71,32 +71,32 @@ bool isCoursePermutation(int16_t ownCourse, const std::array<int16_t, 4>& etcCou
     return true;
 }
 
-void sanitizeSettings(AppState& s)
+void sanitizeSettings(PlayerData& player, int32_t kankakuBase)
 {
-    if (!isKyori(s.player.Set_Kyori))
-        s.player.Set_Kyori = 5;
+    if (!isKyori(player.Set_Kyori))
+        player.Set_Kyori = 5;
     for (int k = 1; k <= 12; ++k)
-        s.player.Set_Q_Syu[k] = asFlag(s.player.Set_Q_Syu[k]);
-    s.player.Set_Speeddown = asFlag(s.player.Set_Speeddown);
-    s.player.Set_Tenkey = asFlag(s.player.Set_Tenkey);
-    s.player.Set_KoukaOn = asFlag(s.player.Set_KoukaOn);
-    if (s.player.Set_Kankaku1 < 200 || s.player.Set_Kankaku1 > 800)
-        s.player.Set_Kankaku1 = defaultKankaku1(s);
-    if (s.player.Set_Kankaku2 < 0 || s.player.Set_Kankaku2 > 800)
-        s.player.Set_Kankaku2 = defaultKankaku2(s);
+        player.Set_Q_Syu[k] = asFlag(player.Set_Q_Syu[k]);
+    player.Set_Speeddown = asFlag(player.Set_Speeddown);
+    player.Set_Tenkey = asFlag(player.Set_Tenkey);
+    player.Set_KoukaOn = asFlag(player.Set_KoukaOn);
+    if (player.Set_Kankaku1 < 200 || player.Set_Kankaku1 > 800)
+        player.Set_Kankaku1 = defaultKankaku1(kankakuBase);
+    if (player.Set_Kankaku2 < 0 || player.Set_Kankaku2 > 800)
+        player.Set_Kankaku2 = defaultKankaku2(kankakuBase);
     // Lanes index the per-course arrays of the race: only a true permutation is usable, and
     // there is no telling which of the four numbers was the wrong one.
-    if (!isCoursePermutation(s.player.Own_Course, s.player.Etc_Course)) {
-        s.player.Own_Course = 1;
+    if (!isCoursePermutation(player.Own_Course, player.Etc_Course)) {
+        player.Own_Course = 1;
         for (int i = 1; i <= 3; ++i)
-            s.player.Etc_Course[i] = static_cast<int16_t>(i + 1);
+            player.Etc_Course[i] = static_cast<int16_t>(i + 1);
     }
     for (int i = 1; i <= 3; ++i) {
         // Written so that NaN fails every comparison and is replaced.
-        if (!(s.player.Etc_Speed[i] >= 0.0f && s.player.Etc_Speed[i] <= kTopSpeed))
-            s.player.Etc_Speed[i] = 0.0f;
-        if (!(s.player.Etc_Jump[i] >= 0.1f && s.player.Etc_Jump[i] <= 1.0f))
-            s.player.Etc_Jump[i] = kDefaultJump;
+        if (!(player.Etc_Speed[i] >= 0.0f && player.Etc_Speed[i] <= kTopSpeed))
+            player.Etc_Speed[i] = 0.0f;
+        if (!(player.Etc_Jump[i] >= 0.1f && player.Etc_Jump[i] <= 1.0f))
+            player.Etc_Jump[i] = kDefaultJump;
     }
 }
 

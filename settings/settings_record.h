@@ -9,14 +9,15 @@
 
 namespace pako {
 
-// Every setting to the value of a newly registered player (the horse is named after UserNM,
-// spacing follows Kankaku_Base) and the eight record rows back to "no race yet". Touches no file.
-void Dat_Default(AppState& s);
+// Every setting to the value of a newly registered player (the horse is named after the
+// session's UserNM, spacing follows Kankaku_Base) and the eight record rows back to "no race
+// yet". Touches no file.
+void Dat_Default(PlayerData& player, const Session& session);
 
 // A data file can hold anything: settings a race could not run with (a lane held twice, a
 // course length with no row, a jump chance that is not a number...) take their new-player
 // values; a flag that is neither -1 nor 0 counts as on. The records are left alone.
-void sanitizeSettings(AppState& s);
+void sanitizeSettings(PlayerData& player, int32_t kankakuBase);
 
 // True when the four lanes are 1..4, each exactly once (etc is 1-based, element 0 unused).
 bool isCoursePermutation(int16_t ownCourse, const std::array<int16_t, 4>& etcCourse);

@@ -21,8 +21,8 @@ namespace {
 constexpr int kClientWidth = 6300, kClientHeight = 1680;
 }  // namespace
 
-frmNM_IN::frmNM_IN(AppState& s, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), m_s(s), m_prompter(prompter)
+frmNM_IN::frmNM_IN(Session& session, PlayerData& player, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_session(session), m_player(player), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("frmNM_IN"));
     setFont(gothicFont(9));
@@ -88,15 +88,15 @@ void frmNM_IN::registerName()
     const QString name = txtNM_IN->text();
 
     // A name is checked before any file is looked at: it becomes a file name as it stands.
-    const NameProblem problem = playerNameProblem(m_s.session.AppPath, name);
+    const NameProblem problem = playerNameProblem(m_session.AppPath, name);
     if (problem != NameProblem::None) {
         m_prompter.exclamation(this, nameProblemTitle(problem), nameProblemText(problem));
         txtNM_IN->setFocus();
         return;
     }
 
-    const QString dataFile = m_s.session.AppPath + name + QStringLiteral(".dat");
-    const QString reviewFile = m_s.session.AppPath + name + QStringLiteral(".wrg");
+    const QString dataFile = m_session.AppPath + name + QStringLiteral(".dat");
+    const QString reviewFile = m_session.AppPath + name + QStringLiteral(".wrg");
     const bool exists = QFile::exists(dataFile);
     if (exists
         && !m_prompter.askYesNo(this, QStringLiteral("まえのデータをけしますよ"),
@@ -107,11 +107,12 @@ void frmNM_IN::registerName()
 
     // The new player is prepared on a copy: should the file not be written, the program
     // keeps the player it had.
-    AppState next = m_s;
-    next.session.UserFile = dataFile;
-    next.session.UserNM = name;
-    Dat_Default(next);
-    if (!Dat_Write(next)) {
+    Session nextSession = m_session;
+    nextSession.UserFile = dataFile;
+    nextSession.UserNM = name;
+    PlayerData nextPlayer;
+    Dat_Default(nextPlayer, nextSession);
+    if (!Dat_Write(nextSession, nextPlayer)) {
         m_prompter.exclamation(this, kDataErrorTitle, kDataWriteErrorText);
         return;
     }
@@ -119,7 +120,8 @@ void frmNM_IN::registerName()
     // never leaves the old player without it.
     if (exists && QFile::exists(reviewFile))
         QFile::remove(reviewFile);
-    m_s = std::move(next);
+    m_session = std::move(nextSession);
+    m_player = std::move(nextPlayer);
 
     m_name = name;
     m_wasNew = !exists;

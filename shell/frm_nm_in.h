@@ -20,7 +20,8 @@ namespace pako {
 class frmNM_IN : public QDialog {
     Q_OBJECT
 public:
-    frmNM_IN(AppState& s, Prompter& prompter, QWidget* parent);
+    // A registered name becomes the session's player, with a new player's data.
+    frmNM_IN(Session& session, PlayerData& player, Prompter& prompter, QWidget* parent);
 
     // After accept(): the name registered, and whether the title list must append it (false:
     // the name was already listed and its old data were replaced).
@@ -37,7 +38,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void registerName();
 
-    AppState& m_s;
+    Session& m_session;
+    PlayerData& m_player;
     Prompter& m_prompter;
     QLabel* lblNM_IN = nullptr;
     QLineEdit* txtNM_IN = nullptr;

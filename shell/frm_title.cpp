@@ -183,12 +183,12 @@ void frmTitle::launchMode(PlayMode mode)
     m_state.session.UserNM = name;
 
     // A file that cannot be read leaves everything in memory as it was and opens no race.
-    if (!Dat_Read(m_state)) {
+    if (!Dat_Read(m_state.session, m_state.player)) {
         m_services.prompter.exclamation(this, kDataErrorTitle, kDataReadErrorText);
         return;
     }
     if (mode == PlayMode::Study || mode == PlayMode::Review) {
-        if (!Wrg_Read(m_state)) {
+        if (!Wrg_Read(m_state.review, m_state.session)) {
             m_services.prompter.exclamation(this, kDataErrorTitle, kReviewReadErrorText);
             // A list that is there but cannot be read would be saved over after the next race,
             // and the missed sums in it lost; only a list that could not be created is no loss.
@@ -200,7 +200,7 @@ void frmTitle::launchMode(PlayMode mode)
             return;
         }
     } else if (mode == PlayMode::StudyHigh || mode == PlayMode::GameHigh) {
-        High_Read(m_state, m_services.highStore);
+        High_Read(m_state.high, m_services.highStore, mode);
     }
 
     hide();
@@ -223,7 +223,7 @@ void frmTitle::selectPlayer(const QString& name, bool append)
 
 void frmTitle::openRegistration()
 {
-    frmNM_IN dialog(m_state, m_services.prompter, this);
+    frmNM_IN dialog(m_state.session, m_state.player, m_services.prompter, this);
     if (dialog.exec() == QDialog::Accepted)
         selectPlayer(dialog.registeredName(), dialog.wasNew());
 }

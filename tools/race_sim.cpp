@@ -37,11 +37,10 @@ std::optional<PlayMode> modeFromOption(const QString& text)
 std::vector<QuesRec> madeUpReviewList(uint64_t seed, const std::vector<int>& kinds)
 {
     SeededRandom rnd(seed + 1);
-    AppState s;
-    s.questions.Ques.assign(1, QuesRec{});
+    RaceQuestions made;
     for (int i = 1; i <= 30; ++i)
-        MakeQues(s, rnd, i, kinds[static_cast<size_t>(i) % kinds.size()]);
-    return {s.questions.Ques.begin() + 1, s.questions.Ques.end()};
+        MakeQues(made, rnd, i, kinds[static_cast<size_t>(i) % kinds.size()]);
+    return {made.Ques.begin() + 1, made.Ques.end()};
 }
 
 QJsonObject raceRecord(PreparedRace& p, int number, uint64_t seed, bool finished)

@@ -51,10 +51,10 @@ void exercise(const QString& path, const QString& mode)
     s.player.Own_NM = QStringLiteral("<b>ひろし</b>, @x");
     {
         QSettings store(path, QSettings::IniFormat);
-        High_Read(s, store);
+        High_Read(s.high, store, s.session.Play_Mode);
         checkTable(s);
         const QDateTime now(QDate(2024, 5, 6), QTime(7, 8, 9));
-        High_Check(s, store, 4321, now);
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 4321, now);
         checkTable(s);
         store.sync();
         // A store Qt cannot parse is not written over; then there is nothing to read back.
@@ -64,7 +64,7 @@ void exercise(const QString& path, const QString& mode)
     AppState back;
     back.session.Play_Mode = mode;
     QSettings again(path, QSettings::IniFormat);
-    High_Read(back, again);
+    High_Read(back.high, again, back.session.Play_Mode);
     for (int i = 1; i <= 10; ++i)
         check(back.high.High[static_cast<size_t>(i)] == s.high.High[static_cast<size_t>(i)], "a saved slot read back different");
 }

@@ -38,7 +38,7 @@ bool readFrom(const QByteArray& bytes, AppState& s)
     QByteArray copy = bytes;
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);
-    return readPlayerData(buf, s);
+    return readPlayerData(buf, s.player, s.session.Kankaku_Base);
 }
 
 QByteArray written(const AppState& s)
@@ -46,7 +46,7 @@ QByteArray written(const AppState& s)
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    writePlayerData(buf, s);
+    writePlayerData(buf, s.player);
     return bytes;
 }
 

@@ -38,7 +38,7 @@ QByteArray playerBytes(const AppState& s)
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    writePlayerData(buf, s);
+    writePlayerData(buf, s.player);
     return bytes;
 }
 
@@ -55,7 +55,7 @@ AppState newPlayer(const QString& name)
 {
     AppState s;
     s.session.UserNM = name;
-    Dat_Default(s);
+    Dat_Default(s.player, s.session);
     return s;
 }
 
@@ -133,15 +133,15 @@ bool highScoreSeeds()
         QSettings store(path, QSettings::IniFormat);
         AppState s;
         s.session.Play_Mode = PlayMode::StudyHigh;
-        High_Read(s, store);
+        High_Read(s.high, store, s.session.Play_Mode);
         s.player.Own_NM = QStringLiteral("ひろし");
-        High_Check(s, store, 8345, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 8345, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         s.player.Own_NM = QStringLiteral("taro");
-        High_Check(s, store, 9001, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 9001, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
         s.session.Play_Mode = PlayMode::GameHigh;
-        High_Read(s, store);
+        High_Read(s.high, store, s.session.Play_Mode);
         s.player.Own_NM = QStringLiteral("ﾊﾔﾃ, 号");
-        High_Check(s, store, 12345, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 12345, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
     }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && save(t, QStringLiteral("both_tables.ini"), file.readAll());

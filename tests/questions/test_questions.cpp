@@ -213,17 +213,17 @@ TEST(MakeQues, DrawsAgainOnlyForTheSameTextAsTheNeighbour)
 
     s.questions.Ques[0].QText = QStringLiteral("2+1");  // element 0 holds no question and is never compared
     push(twoPlusOne);
-    MakeQues(s, rnd, 1, 1);
+    MakeQues(s.questions, rnd, 1, 1);
     EXPECT_EQ(s.questions.Ques[1].QText, QStringLiteral("2+1"));
 
     push(twoPlusOne);  // equal to question 1: drawn again
     push(threePlusZero);
-    MakeQues(s, rnd, 2, 1);
+    MakeQues(s.questions, rnd, 2, 1);
     EXPECT_EQ(s.questions.Ques[2].QText, QStringLiteral("3+0"));
     EXPECT_EQ(rnd.remaining(), 0u);
 
     push(twoPlusOne);  // equal to question 1, but only question 2 is compared
-    MakeQues(s, rnd, 3, 1);
+    MakeQues(s.questions, rnd, 3, 1);
     EXPECT_EQ(s.questions.Ques[3].QText, QStringLiteral("2+1"));
     EXPECT_EQ(s.questions.Ques[3].Status, 0);
     EXPECT_EQ(rnd.remaining(), 0u);
@@ -235,11 +235,11 @@ TEST(PickQSyu, CountsTheEnabledKindsInOrder)
     s.params.QSyuOn.fill(kOff);
     for (int k : {2, 5, 11})
         s.params.QSyuOn[static_cast<size_t>(k)] = kOn;
-    ASSERT_EQ(enabledKindCount(s), 3);
+    ASSERT_EQ(enabledKindCount(s.params), 3);
     struct Case { double draw; int kind; };
     for (const Case& c : {Case{0.0, 2}, Case{0.34, 5}, Case{0.66, 5}, Case{0.67, 11}, Case{0.999, 11}}) {
         test::ScriptedRandom rnd{c.draw};
-        EXPECT_EQ(PickQSyu(s, rnd, 3), c.kind) << c.draw;
+        EXPECT_EQ(PickQSyu(s.params, rnd, 3), c.kind) << c.draw;
     }
 }
 
@@ -249,7 +249,7 @@ TEST(PickQSyu, NoKindEnabledGivesKindOne)
     AppState s;
     s.params.QSyuOn.fill(kOff);
     test::ScriptedRandom rnd{0.7};
-    EXPECT_EQ(PickQSyu(s, rnd, enabledKindCount(s)), 1);
+    EXPECT_EQ(PickQSyu(s.params, rnd, enabledKindCount(s.params)), 1);
     EXPECT_EQ(rnd.draws(), 1);
 }
 
@@ -287,8 +287,8 @@ TEST(CopyWrongQues, CopiesTheStoredQuestionUnchangedAndUnanswered)
     s.review.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 9}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}};
     s.review.WrongCnt = 2;
     s.questions.Ques.assign(3, QuesRec{});
-    CopyWrongQues(s, 1);
-    CopyWrongQues(s, 2);
+    CopyWrongQues(s.questions, s.review, 1);
+    CopyWrongQues(s.questions, s.review, 2);
     // Equal neighbours stay: the review asks each stored question.
     for (int i : {1, 2})
         EXPECT_EQ(s.questions.Ques[static_cast<size_t>(i)], (QuesRec{7, 2, 9, QStringLiteral("7+2"), 0}));

@@ -67,14 +67,14 @@ struct RaceWindowFixture : ::testing::Test {
         state.session.AppPath = dir.path() + u'/';
         state.session.UserNM = QStringLiteral("taro");
         state.session.UserFile = state.session.AppPath + QStringLiteral("taro.dat");
-        Dat_Default(state);
-        ASSERT_TRUE(Dat_Write(state));
+        Dat_Default(state.player, state.session);
+        ASSERT_TRUE(Dat_Write(state.session, state.player));
     }
     std::unique_ptr<frmMain> open(PlayMode mode)
     {
         state.session.Play_Mode = mode;
         if (mode == PlayMode::Study || mode == PlayMode::Review)
-            Wrg_Read(state);
+            Wrg_Read(state.review, state.session);
         if (mode == PlayMode::Review && state.review.WrongCnt == 0) {
             state.review.WrongQues.push_back(QuesRec{7, 2, 9, QStringLiteral("7+2"), 0});
             state.review.WrongCnt = 1;
@@ -204,7 +204,7 @@ TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
     EXPECT_EQ(state.player.Seiseki[5].Kaisu, 1);
     AppState reread = state;
     reread.player.Seiseki[5] = SeisekiRec{};
-    ASSERT_TRUE(Dat_Read(reread));
+    ASSERT_TRUE(Dat_Read(reread.session, reread.player));
     EXPECT_EQ(reread.player.Seiseki[5].Kaisu, 1);
 
     EXPECT_FALSE(w->timer1()->isActive());

@@ -83,18 +83,18 @@ struct Folder {
         s.session.UserNM = QStringLiteral("taro");
         s.session.UserFile = s.session.AppPath + QStringLiteral("taro.dat");
         s.session.Play_Mode = PlayMode::Study;
-        Dat_Default(s);
+        Dat_Default(s.player, s.session);
         s.player.Seiseki[2].Kaisu = 4;
         s.player.Seiseki[2].Best_Time = 4567;
-        EXPECT_TRUE(Dat_Write(s));
-        EXPECT_TRUE(Wrg_Read(s));
+        EXPECT_TRUE(Dat_Write(s.session, s.player));
+        EXPECT_TRUE(Wrg_Read(s.review, s.session));
         s.questions.Ques = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}, QuesRec{5, 3, 2, QStringLiteral("5-3"), 1}};
         s.questions.QuesCnt = 2;
-        EXPECT_TRUE(Wrg_Update(s));
+        EXPECT_TRUE(Wrg_Update(s.review, s.questions, s.session.Play_Mode));
         QSettings store(storePath, QSettings::IniFormat);
         s.session.Play_Mode = PlayMode::StudyHigh;
-        High_Read(s, store);
-        High_Check(s, store, 6000, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        High_Read(s.high, store, s.session.Play_Mode);
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 6000, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         s.session.Play_Mode = PlayMode::Study;
     }
     QString path(const char* name) const { return play + u'/' + QString::fromUtf8(name); }
@@ -132,13 +132,13 @@ struct Save {
 };
 
 const Save kSaves[] = {
-    {"data file", [](AppState& s) { return Dat_Write(s); }},
-    {"review file", [](AppState& s) { return Wrg_Write(s); }},
-    {"review list after a race", [](AppState& s) { return Wrg_Update(s); }},
+    {"data file", [](AppState& s) { return Dat_Write(s.session, s.player); }},
+    {"review file", [](AppState& s) { return Wrg_Write(s.review); }},
+    {"review list after a race", [](AppState& s) { return Wrg_Update(s.review, s.questions, s.session.Play_Mode); }},
     {"new review file of a new player",
      [](AppState& s) {
          s.session.UserNM = QStringLiteral("jiro");
-         return Wrg_Read(s);
+         return Wrg_Read(s.review, s.session);
      }},
 };
 
@@ -160,8 +160,8 @@ TEST(DiskFaults, ReadOnlyWorkingFolderRefusesEverySaveAndKeepsTheFiles)
         {
             test::OrdinaryUserPermissions asUser;
             AppState s = f.s;
-            ASSERT_TRUE(Dat_Read(s));
-            ASSERT_TRUE(Wrg_Read(s));
+            ASSERT_TRUE(Dat_Read(s.session, s.player));
+            ASSERT_TRUE(Wrg_Read(s.review, s.session));
             EXPECT_EQ(s.review.WrongCnt, 2);
             changeEverything(s);
             EXPECT_FALSE(save.run(s));
@@ -188,9 +188,9 @@ TEST(DiskFaults, ReadOnlyStoreFolderKeepsTheStoredTable)
         QSettings store(f.storePath, QSettings::IniFormat);
         AppState s = f.s;
         s.session.Play_Mode = PlayMode::StudyHigh;
-        High_Read(s, store);
+        High_Read(s.high, store, s.session.Play_Mode);
         EXPECT_EQ(s.high.High[1].High_Time, 6000);
-        EXPECT_TRUE(High_Check(s, store, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0))));
+        EXPECT_TRUE(High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0))));
         EXPECT_EQ(s.high.High[2].High_Time, 6000);
         EXPECT_NE(store.status(), QSettings::NoError);
     }
@@ -230,19 +230,19 @@ TEST(DiskFaults, DataOrReviewFileGoneOrAFolderIsRefused)
         AppState s = f.s;
         s.player.Set_Kyori = 15;  // what the game had in memory from the player before
         s.player.Own_NM = QStringLiteral("まえの うま");
-        EXPECT_EQ(Dat_Read(s), c.dataReads);
+        EXPECT_EQ(Dat_Read(s.session, s.player), c.dataReads);
         if (!c.dataReads) {
             EXPECT_EQ(s.player.Set_Kyori, 15);
             EXPECT_EQ(s.player.Own_NM, QStringLiteral("まえの うま"));
             EXPECT_EQ(describe(listing(f.root.path())), describe(before));
             if (!c.folderInItsPlace)
                 continue;
-            EXPECT_FALSE(Dat_Write(s));
+            EXPECT_FALSE(Dat_Write(s.session, s.player));
         } else {
-            EXPECT_FALSE(Wrg_Read(s));
+            EXPECT_FALSE(Wrg_Read(s.review, s.session));
             EXPECT_EQ(s.review.WrongCnt, 0);
             EXPECT_EQ(s.review.WrongQues.size(), 1u);
-            EXPECT_FALSE(Wrg_Write(s));
+            EXPECT_FALSE(Wrg_Write(s.review));
         }
         EXPECT_EQ(describe(listing(f.root.path())), describe(before));
     }
@@ -259,9 +259,9 @@ TEST(DiskFaults, ANamedPipeInPlaceOfAFileDoesNotHang)
         ASSERT_EQ(mkfifo(QFile::encodeName(f.path(name)).constData(), 0600), 0);
         AppState s = f.s;
         if (QString::fromLatin1(name).endsWith(u".dat"))
-            EXPECT_FALSE(Dat_Read(s));
+            EXPECT_FALSE(Dat_Read(s.session, s.player));
         else
-            EXPECT_FALSE(Wrg_Read(s));
+            EXPECT_FALSE(Wrg_Read(s.review, s.session));
         EXPECT_TRUE(QFileInfo(f.path(name)).exists());
     }
 }
@@ -280,9 +280,9 @@ TEST(DiskFaults, ASaveNeverGoesThroughASymbolicLink)
         const Listing before = listing(f.root.path());
         AppState s = f.s;
         if (QString::fromLatin1(name).endsWith(u".dat"))
-            EXPECT_FALSE(Dat_Write(s));
+            EXPECT_FALSE(Dat_Write(s.session, s.player));
         else
-            EXPECT_FALSE(Wrg_Write(s));
+            EXPECT_FALSE(Wrg_Write(s.review));
         EXPECT_EQ(fileBytes(outside), QByteArray("not the game's"));
         EXPECT_EQ(describe(listing(f.root.path())), describe(before));
         EXPECT_TRUE(QFileInfo(f.path(name)).isSymLink());
@@ -295,14 +295,14 @@ TEST(DiskFaults, ASaveNeverGoesThroughASymbolicLink)
 TEST(DiskFaults, SavesCutShortByAFullDiskKeepTheOldFiles)
 {
     const std::pair<const char*, std::function<bool(Folder&, AppState&)>> saves[] = {
-        {"data file", [](Folder&, AppState& s) { return Dat_Write(s); }},
-        {"review file", [](Folder&, AppState& s) { return Wrg_Write(s); }},
+        {"data file", [](Folder&, AppState& s) { return Dat_Write(s.session, s.player); }},
+        {"review file", [](Folder&, AppState& s) { return Wrg_Write(s.review); }},
         {"high-score store",
          [](Folder& f, AppState& s) {
              QSettings store(f.storePath, QSettings::IniFormat);
              s.session.Play_Mode = PlayMode::StudyHigh;
-             High_Read(s, store);
-             High_Check(s, store, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+             High_Read(s.high, store, s.session.Play_Mode);
+             High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
              store.sync();
              return store.status() == QSettings::NoError;
          }},
@@ -312,7 +312,7 @@ TEST(DiskFaults, SavesCutShortByAFullDiskKeepTheOldFiles)
         Folder f;
         const Listing before = listing(f.root.path());
         AppState s = f.s;
-        ASSERT_TRUE(Wrg_Read(s));
+        ASSERT_TRUE(Wrg_Read(s.review, s.session));
         changeEverything(s);
         s.player.Own_NM = QString(300, u'あ');  // far longer than the room left
         for (int i = 0; i < 40; ++i)
@@ -366,12 +366,12 @@ TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
         AppState s;
         s.session.Play_Mode = test::modeOf(mode);
         s.player.Own_NM = QStringLiteral("はやて");
-        High_Read(s, store);
+        High_Read(s.high, store, s.session.Play_Mode);
         for (int i = 1; i <= 10; ++i)
             EXPECT_EQ(s.high.High[static_cast<size_t>(i)], HighRec{}) << "slot " << i;
 
         const QDateTime now(QDate(2024, 6, 1), QTime(9, 0));
-        EXPECT_TRUE(High_Check(s, store, 7000, now));
+        EXPECT_TRUE(High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 7000, now));
         EXPECT_EQ(store.status(), QSettings::NoError);
     }
 
@@ -380,7 +380,7 @@ TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
     for (const char* mode : {"HB", "HG"}) {
         AppState s;
         s.session.Play_Mode = test::modeOf(mode);
-        High_Read(s, back);
+        High_Read(s.high, back, s.session.Play_Mode);
         EXPECT_EQ(s.high.High[1].High_NM, QStringLiteral("はやて"));
         EXPECT_EQ(s.high.High[1].High_Time, 7000);
         for (int i = 2; i <= 10; ++i)

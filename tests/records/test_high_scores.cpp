@@ -52,11 +52,11 @@ struct Store {
 TEST(HighScores, FirstRaceFillsSlotOneAndWritesThirtyKeys)
 {
     Store st("HB");
-    High_Read(st.s, *st.settings);
+    High_Read(st.s.high, *st.settings, st.s.session.Play_Mode);
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(st.s.high.High[i], HighRec{}) << i;
 
-    EXPECT_TRUE(High_Check(st.s, *st.settings, 8345, kNow));
+    EXPECT_TRUE(High_Check(st.s.high, *st.settings, st.s.session.Play_Mode, st.s.player.Own_NM, 8345, kNow));
     EXPECT_EQ(st.s.high.High[1].High_NM, QStringLiteral("はやて"));
     EXPECT_EQ(st.s.high.High[1].High_Time, 8345);
 
@@ -76,7 +76,7 @@ TEST(HighScores, FirstRaceFillsSlotOneAndWritesThirtyKeys)
     // What was saved reads back as the same table.
     AppState again;
     again.session.Play_Mode = PlayMode::StudyHigh;
-    High_Read(again, *st.settings);
+    High_Read(again.high, *st.settings, again.session.Play_Mode);
     EXPECT_EQ(again.high.High, st.s.high.High);
 }
 
@@ -95,9 +95,9 @@ TEST(HighScores, EntryRuleShiftsTheSlowerEntriesDown)
     for (const Case& c : cases) {
         Store st("HB");
         st.fill(1, 100, 100);
-        High_Read(st.s, *st.settings);
+        High_Read(st.s.high, *st.settings, st.s.session.Play_Mode);
         const auto before = st.s.high.High;
-        EXPECT_EQ(High_Check(st.s, *st.settings, c.t, kNow), c.entered) << c.t;
+        EXPECT_EQ(High_Check(st.s.high, *st.settings, st.s.session.Play_Mode, st.s.player.Own_NM, c.t, kNow), c.entered) << c.t;
         EXPECT_EQ(st.names().join(u' '), QString::fromUtf8(c.names)) << c.t;
         if (c.entered) {
             const int slot = static_cast<int>(st.names().indexOf(QStringLiteral("はやて"))) + 1;
@@ -118,8 +118,8 @@ TEST(HighScores, AMissStillRewritesTheTable)
     Store st("HB");
     st.fill(1, 100, 100);
     st.put(QStringLiteral("High_YMD4"), QStringLiteral("1999/1/2"));
-    High_Read(st.s, *st.settings);
-    EXPECT_FALSE(High_Check(st.s, *st.settings, 5000, kNow));
+    High_Read(st.s.high, *st.settings, st.s.session.Play_Mode);
+    EXPECT_FALSE(High_Check(st.s.high, *st.settings, st.s.session.Play_Mode, st.s.player.Own_NM, 5000, kNow));
     EXPECT_EQ(st.text(QStringLiteral("High_YMD4")), QStringLiteral("1999/01/02 00:00:00"));
 }
 
@@ -130,11 +130,11 @@ TEST(HighScores, GameTableUsesKeysElevenToTwenty)
     st.fill(1, 100, 100);
     st.fill(11, 5000, 10);
     st.put(QStringLiteral("High_NM11"), QStringLiteral("げーむ"));
-    High_Read(st.s, *st.settings);
+    High_Read(st.s.high, *st.settings, st.s.session.Play_Mode);
     EXPECT_EQ(st.s.high.High[1].High_NM, QStringLiteral("げーむ"));
     EXPECT_EQ(st.s.high.High[1].High_Time, 5000);
 
-    EXPECT_TRUE(High_Check(st.s, *st.settings, 150, kNow));
+    EXPECT_TRUE(High_Check(st.s.high, *st.settings, st.s.session.Play_Mode, st.s.player.Own_NM, 150, kNow));
     EXPECT_EQ(st.text(QStringLiteral("High_NM11")), QStringLiteral("はやて"));
     EXPECT_EQ(st.text(QStringLiteral("High_NM12")), QStringLiteral("げーむ"));
     for (int k = 1; k <= 10; ++k) {
@@ -162,7 +162,7 @@ TEST(HighScores, ValuesThatDoNotConvertGiveEmptyValues)
         raw.setValue(QStringLiteral("Setting/High_NM6"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
     }
     st.settings = std::make_unique<QSettings>(st.dir.filePath(QStringLiteral("x.ini")), QSettings::IniFormat);
-    High_Read(st.s, *st.settings);
+    High_Read(st.s.high, *st.settings, st.s.session.Play_Mode);
 
     EXPECT_EQ(st.s.high.High[2].High_NM, QStringLiteral("N2"));
     EXPECT_EQ(st.s.high.High[2].High_Time, 200);

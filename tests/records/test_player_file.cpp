@@ -1,4 +1,5 @@
 #include "tests/support/modes.h"
+#include "common/time_text.h"
 #include "records/player_file.h"
 #include "settings/settings_record.h"
 #include "tests/records/record_fixtures.h"
@@ -45,7 +46,7 @@ AppState newPlayer(const QString& name)
 {
     AppState s;
     s.session.UserNM = name;
-    Dat_Default(s);
+    Dat_Default(s.player, s.session);
     return s;
 }
 
@@ -54,7 +55,7 @@ QByteArray bytesOf(const AppState& s)
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    writePlayerData(buf, s);
+    writePlayerData(buf, s.player);
     return bytes;
 }
 
@@ -62,7 +63,7 @@ bool readBytes(QByteArray bytes, AppState& s)
 {
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
-    return readPlayerData(buf, s);
+    return readPlayerData(buf, s.player, s.session.Kankaku_Base);
 }
 
 // A player whose every stored field differs from the defaults, within the valid ranges.
@@ -218,10 +219,10 @@ TEST(PlayerFile, DatReadRefusesWhatCannotBeReadAndTouchesNothing)
     ASSERT_TRUE(dir.isValid());
     AppState s = everyFieldSet();
     s.session.UserFile = dir.filePath(QStringLiteral("たろう.dat"));
-    ASSERT_TRUE(Dat_Write(s));
+    ASSERT_TRUE(Dat_Write(s.session, s.player));
     AppState back;
     back.session.UserFile = s.session.UserFile;
-    ASSERT_TRUE(Dat_Read(back));
+    ASSERT_TRUE(Dat_Read(back.session, back.player));
     expectSameRecord(back, s);
 
     const AppState before = newPlayer(QStringLiteral("じろう"));
@@ -231,7 +232,7 @@ TEST(PlayerFile, DatReadRefusesWhatCannotBeReadAndTouchesNothing)
     for (const QString& name : {QStringLiteral("missing.dat"), QStringLiteral("folder.dat"), QStringLiteral("cut.dat")}) {
         AppState t = before;
         t.session.UserFile = dir.filePath(name);
-        EXPECT_FALSE(Dat_Read(t)) << name.toStdString();
+        EXPECT_FALSE(Dat_Read(t.session, t.player)) << name.toStdString();
         expectSameRecord(t, before);
     }
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("cut.dat"))), cut);
@@ -247,9 +248,9 @@ TEST(PlayerFile, DatWriteReplacesTheFileOrLeavesItIntact)
     AppState s = everyFieldSet();
     s.player.Own_NM = QStringLiteral("ながい ながい なまえ");
     s.session.UserFile = dir.filePath(QStringLiteral("p.dat"));
-    ASSERT_TRUE(Dat_Write(s));
+    ASSERT_TRUE(Dat_Write(s.session, s.player));
     s.player.Own_NM = QStringLiteral("み");
-    ASSERT_TRUE(Dat_Write(s));
+    ASSERT_TRUE(Dat_Write(s.session, s.player));
     EXPECT_EQ(fileBytes(s.session.UserFile), bytesOf(s));
 
     const QByteArray old = fileBytes(s.session.UserFile);
@@ -258,10 +259,10 @@ TEST(PlayerFile, DatWriteReplacesTheFileOrLeavesItIntact)
                                                       | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     {
         test::OrdinaryUserPermissions asUser;
-        EXPECT_FALSE(Dat_Write(s));
+        EXPECT_FALSE(Dat_Write(s.session, s.player));
         AppState back;
         back.session.UserFile = s.session.UserFile;
-        EXPECT_TRUE(Dat_Read(back));  // still readable, still the old record
+        EXPECT_TRUE(Dat_Read(back.session, back.player));  // still readable, still the old record
         EXPECT_EQ(back.player.Own_NM, QStringLiteral("み"));
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -271,7 +272,7 @@ TEST(PlayerFile, DatWriteReplacesTheFileOrLeavesItIntact)
     // A folder where the file should be is not replaced.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.dat/inside")));
     s.session.UserFile = dir.filePath(QStringLiteral("folder.dat"));
-    EXPECT_FALSE(Dat_Write(s));
+    EXPECT_FALSE(Dat_Write(s.session, s.player));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder.dat/inside"))).isDir());
 }
 
@@ -283,11 +284,11 @@ TEST(PlayerFile, DatWriteOnAFullDiskKeepsTheOldFile)
     ASSERT_TRUE(dir.isValid());
     AppState s = newPlayer(QStringLiteral("ひろし"));
     s.session.UserFile = dir.filePath(QStringLiteral("ひろし.dat"));
-    ASSERT_TRUE(Dat_Write(s));
+    ASSERT_TRUE(Dat_Write(s.session, s.player));
     s.player.Own_NM = QString(200, u'あ');
     {
         test::FileSizeLimit disk(300);
-        EXPECT_FALSE(Dat_Write(s));
+        EXPECT_FALSE(Dat_Write(s.session, s.player));
     }
     EXPECT_EQ(fileBytes(s.session.UserFile), hiroshiBytes());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ひろし.dat")});
@@ -307,8 +308,7 @@ TEST(SeisekiUpdate, RowFollowsLengthAndMode)
         AppState s;
         s.session.Play_Mode = test::modeOf(c.mode);
         s.params.Race_Kyori = c.kyori;
-        s.outcome.My_Juni = 1;
-        Seiseki_Update(s, QStringLiteral("01:23:45"));
+        Seiseki_Update(s.player.Seiseki, s.session.Play_Mode, s.params.Race_Kyori, Time_Val(QStringLiteral("01:23:45")), 1);
         for (int r = 1; r <= 8; ++r)
             EXPECT_EQ(s.player.Seiseki[r].Kaisu, r == c.row ? 1 : 0) << c.mode << c.kyori << " row " << r;
     }
@@ -342,9 +342,8 @@ TEST(SeisekiUpdate, UpdatesTheRowOfTheRace)
         AppState s;
         s.session.Play_Mode = PlayMode::Study;
         s.params.Race_Kyori = 10;
-        s.outcome.My_Juni = c.juni;
         s.player.Seiseki[2] = c.row;
-        Seiseki_Update(s, QString::fromLatin1(c.time));
+        Seiseki_Update(s.player.Seiseki, s.session.Play_Mode, s.params.Race_Kyori, Time_Val(QString::fromLatin1(c.time)), c.juni);
         EXPECT_EQ(s.player.Seiseki[2], c.expected) << c.what;
     }
 }

@@ -1,6 +1,7 @@
 // The results window's views as data: which view opens, shared ranks and My_Juni, the
 // records rows by mode, the high-score table, and the review counters.
 #include "tests/support/modes.h"
+#include "common/race_outcome.h"
 #include "records/result_view.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,19 @@ QStringList rowTexts(const ResultView& v, size_t r)
 
 TEST(ResultViewChoice, KindAndModeChooseTheView)
 {
-    struct Case { const char* kind; const char* mode; ResultViewKind view; };
+    constexpr ResultKind R = ResultKind::RaceResult;
+    constexpr ResultKind K = ResultKind::Records;
+    struct Case { ResultKind kind; const char* mode; ResultViewKind view; };
     const Case cases[] = {
-        {"R", "WB", ResultViewKind::WB_Result},  {"R", " B", ResultViewKind::Race_Result},
-        {"R", " G", ResultViewKind::Race_Result}, {"K", "HB", ResultViewKind::High},
-        {"K", "HG", ResultViewKind::High},        {"K", "WB", ResultViewKind::WB_Seiseki},
-        {"K", " B", ResultViewKind::Seiseki},     {"K", " G", ResultViewKind::Seiseki},
-        {"R", "HB", ResultViewKind::None},        {"", " B", ResultViewKind::None},
-        {"X", "WB", ResultViewKind::None},
+        {R, "WB", ResultViewKind::WB_Result},  {R, " B", ResultViewKind::Race_Result},
+        {R, " G", ResultViewKind::Race_Result}, {K, "HB", ResultViewKind::High},
+        {K, "HG", ResultViewKind::High},        {K, "WB", ResultViewKind::WB_Seiseki},
+        {K, " B", ResultViewKind::Seiseki},     {K, " G", ResultViewKind::Seiseki},
+        {R, "HB", ResultViewKind::None},        {R, "HG", ResultViewKind::None},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chooseResultView(QString::fromLatin1(c.kind), test::modeOf(c.mode)), c.view)
-            << c.kind << "/" << c.mode;
+        EXPECT_EQ(chooseResultView(c.kind, test::modeOf(c.mode)), c.view)
+            << (c.kind == R ? "race result" : "records") << "/" << c.mode;
     }
 }
 
@@ -68,16 +70,15 @@ TEST(RaceResultView, EqualTimesShareARankAndGiveMyJuni)
             s.outcome.Goal_Time[i] = QString::fromLatin1(c.times[i - 1]);
             s.outcome.Goal_Course[i] = c.courses[i - 1];
         }
-        const ResultView v = Race_ResultView(s);
+        const ResultView v = Race_ResultView(s.outcome, s.params);
         EXPECT_EQ(column(v, 0), c.ranks) << c.times[0] << " " << c.times[1];
-        EXPECT_EQ(s.outcome.My_Juni, c.myJuni) << c.times[0] << " " << c.times[1];
+        EXPECT_EQ(My_Juni(s.outcome, s.player.Own_Course), c.myJuni) << c.times[0] << " " << c.times[1];
     }
 }
 
 TEST(RaceResultView, RowsShowCourseSwatchNameAndTime)
 {
     AppState s;
-    s.outcome.Result_Kind = QStringLiteral("R");
     s.session.Play_Mode = PlayMode::Study;
     s.params.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("<b>うま2</b>"),
                   QStringLiteral("うま3")};
@@ -86,7 +87,7 @@ TEST(RaceResultView, RowsShowCourseSwatchNameAndTime)
         s.outcome.Goal_Course[i] = courses[i];
         s.outcome.Goal_Time[i] = QStringLiteral("00:4%1:00").arg(i);
     }
-    const ResultView v = buildResultView(s);
+    const ResultView v = buildResultView(ResultKind::RaceResult, s);
     ASSERT_EQ(v.kind, ResultViewKind::Race_Result);
     EXPECT_EQ(v.caption, QStringLiteral("ピコリン！---【レースけっか】"));
     EXPECT_EQ(v.heading, QStringLiteral("レースけっか"));
@@ -121,10 +122,9 @@ TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
     s.player.Seiseki[2] = SeisekiRec{3, 4512, 4120, 5001, {0, 1, 2, 0, 0}};       // study 1000 m
     s.player.Seiseki[5] = SeisekiRec{1, 6000, 6000, 6000, {0, 0, 0, 0, 1}};       // game 500 m
     s.player.Seiseki[8] = SeisekiRec{12, 20000, 18000, 25000, {0, 3, 4, 5, 0}};   // game 2000 m
-    s.outcome.Result_Kind = QStringLiteral("K");
 
     s.session.Play_Mode = PlayMode::Study;
-    ResultView study = buildResultView(s);
+    ResultView study = buildResultView(ResultKind::Records, s);
     ASSERT_EQ(study.kind, ResultViewKind::Seiseki);
     EXPECT_EQ(study.caption, QStringLiteral("ピコリン！---【こじんせいせき】"));
     EXPECT_EQ(study.heading, QStringLiteral("こじんせいせき【がくしゅうモード】"));
@@ -134,7 +134,7 @@ TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
     EXPECT_EQ(rowTexts(study, 3), (QStringList{"2000m", "0", "", "", "", "", "", "", ""}));
 
     s.session.Play_Mode = PlayMode::Game;
-    ResultView game = buildResultView(s);
+    ResultView game = buildResultView(ResultKind::Records, s);
     EXPECT_EQ(game.heading, QStringLiteral("こじんせいせき【ゲームモード】"));
     EXPECT_EQ(rowTexts(game, 0), (QStringList{"500m", "1", "01:00:00", "01:00:00", "01:00:00", "0", "0", "0", "1"}));
     EXPECT_EQ(rowTexts(game, 1), (QStringList{"1000m", "0", "", "", "", "", "", "", ""}));
@@ -148,12 +148,11 @@ TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
 TEST(HighView, TiedRanksAndEmptySlots)
 {
     AppState s;
-    s.outcome.Result_Kind = QStringLiteral("K");
     s.session.Play_Mode = PlayMode::StudyHigh;
     s.high.High[1] = HighRec{QStringLiteral("はなこ"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 8345};
     s.high.High[2] = HighRec{QStringLiteral("たろう"), QDateTime(QDate(2024, 12, 31), QTime(23, 59)), 8345};
     s.high.High[3] = HighRec{QStringLiteral("じろう"), QDateTime(QDate(2025, 1, 2), QTime(0, 0)), 9000};
-    const ResultView v = buildResultView(s);
+    const ResultView v = buildResultView(ResultKind::Records, s);
     ASSERT_EQ(v.kind, ResultViewKind::High);
     EXPECT_EQ(v.caption, QStringLiteral("ピコリン！---ハイ・スコア【がくしゅうモード】"));
     EXPECT_EQ(v.heading, QStringLiteral("ハイ・スコア【がくしゅうモード】"));
@@ -169,7 +168,7 @@ TEST(HighView, TiedRanksAndEmptySlots)
     EXPECT_EQ(v.gridHeightTwips, 2500);
 
     s.session.Play_Mode = PlayMode::GameHigh;
-    const ResultView g = buildResultView(s);
+    const ResultView g = buildResultView(ResultKind::Records, s);
     EXPECT_EQ(g.caption, QStringLiteral("ピコリン！---ハイ・スコア【ゲームモード】"));
     EXPECT_EQ(g.heading, QStringLiteral("ハイ・スコア【ゲームモード】"));
 }
@@ -182,8 +181,7 @@ TEST(ReviewViews, CountersOfTheRaceAndOfTheList)
     s.outcome.Wrong_Su = 2;
     s.review.WrongCnt = 6;
 
-    s.outcome.Result_Kind = QStringLiteral("R");
-    const ResultView race = buildResultView(s);
+    const ResultView race = buildResultView(ResultKind::RaceResult, s);
     ASSERT_EQ(race.kind, ResultViewKind::WB_Result);
     EXPECT_FALSE(race.showGrid);
     EXPECT_EQ(race.caption, QStringLiteral("ピコリン！---【レースけっか】"));
@@ -192,8 +190,7 @@ TEST(ReviewViews, CountersOfTheRaceAndOfTheList)
               (QStringList{"6", "4", "2", "2"}));
     EXPECT_EQ(race.suVisible, (std::array<bool, 5>{false, true, true, true, true}));
 
-    s.outcome.Result_Kind = QStringLiteral("K");
-    const ResultView list = buildResultView(s);
+    const ResultView list = buildResultView(ResultKind::Records, s);
     ASSERT_EQ(list.kind, ResultViewKind::WB_Seiseki);
     EXPECT_EQ(list.caption, QStringLiteral("ピコリン！---【こじんせいせき】"));
     EXPECT_EQ(list.heading, QStringLiteral("こじんせいせき【ふくしゅうモード】"));

@@ -1,6 +1,7 @@
 // The results window itself: the grid as laid out from a view, the colour swatches, the
 // counters of the review views, the sizes and button placement, and the painted background.
 #include "common/look.h"
+#include "common/race_outcome.h"
 #include "records/frm_result.h"
 #include "tests/support/fakes.h"
 
@@ -20,7 +21,6 @@ AppState raceOver()
 {
     AppState s;
     s.session.Play_Mode = PlayMode::Study;
-    s.outcome.Result_Kind = QStringLiteral("R");
     s.player.Own_Course = 1;
     s.params.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("うま2"),
                   QStringLiteral("うま3")};
@@ -37,8 +37,8 @@ TEST(ResultWindow, RaceResultGridSwatchesAndMyJuni)
 {
     AppState s = raceOver();
     test::ScriptedRandom rnd{0.5};  // scheme Int(0.5 x 6) + 1 = 4
-    frmResult w(s, rnd, nullptr);
-    EXPECT_EQ(s.outcome.My_Juni, 1);  // the player is the second of the tied pair
+    frmResult w(ResultKind::RaceResult, s, rnd, nullptr);
+    EXPECT_EQ(My_Juni(s.outcome, s.player.Own_Course), 1);  // the player is the second of the tied pair
     EXPECT_EQ(w.backScheme(), 4);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ピコリン！---【レースけっか】"));
 
@@ -81,11 +81,9 @@ TEST(ResultWindow, HighTableIsCentredWithTheButtonBelow)
 {
     AppState s;
     s.session.Play_Mode = PlayMode::GameHigh;
-    s.outcome.Result_Kind = QStringLiteral("K");
     s.high.High[1] = HighRec{QStringLiteral("<i>はなこ</i>"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)), 8345};
     test::ScriptedRandom rnd{0.0};
-    frmResult w(s, rnd, nullptr);
-    EXPECT_EQ(s.outcome.My_Juni, 0);  // only the race result sets the place
+    frmResult w(ResultKind::Records, s, rnd, nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ピコリン！---ハイ・スコア【ゲームモード】"));
     EXPECT_EQ(w.width(), twips(6500));
     EXPECT_GE(w.height(), twips(4500));
@@ -110,12 +108,11 @@ TEST(ResultWindow, ReviewResultShowsCountersWithoutGrid)
 {
     AppState s;
     s.session.Play_Mode = PlayMode::Review;
-    s.outcome.Result_Kind = QStringLiteral("R");
     s.outcome.Right_Su = 4;
     s.outcome.Wrong_Su = 2;
     s.review.WrongCnt = 6;
     test::ScriptedRandom rnd{0.2};
-    frmResult w(s, rnd, nullptr);
+    frmResult w(ResultKind::RaceResult, s, rnd, nullptr);
     EXPECT_TRUE(w.findChild<QTableWidget*>(QStringLiteral("grdResult"))->isHidden());
     for (int i = 1; i <= 4; ++i) {
         auto* caption = w.findChild<QLabel*>(QStringLiteral("lblSu%1").arg(i));
@@ -136,7 +133,7 @@ TEST(ResultWindow, GradientBackgroundWithHeading)
 {
     AppState s = raceOver();
     test::ScriptedRandom rnd{0.99};  // scheme 6: black to cyan
-    frmResult w(s, rnd, nullptr);
+    frmResult w(ResultKind::RaceResult, s, rnd, nullptr);
     const QImage& back = w.background();
     ASSERT_EQ(back.size(), w.size());
     const QColor bottom = back.pixelColor(1, back.height() - 1);
@@ -158,7 +155,7 @@ TEST(ResultWindow, OkCloses)
 {
     AppState s = raceOver();
     test::ScriptedRandom rnd{0.1};
-    frmResult w(s, rnd, nullptr);
+    frmResult w(ResultKind::RaceResult, s, rnd, nullptr);
     w.show();
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdResult")), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());

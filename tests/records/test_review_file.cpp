@@ -125,7 +125,7 @@ TEST(ReviewFile, ACountBeyondTheContentsKeepsTheCompleteEntries)
 TEST(ReviewFile, WrgReadLoadsOrCreates)
 {
     Player p(" B");
-    ASSERT_TRUE(Wrg_Read(p.s));
+    ASSERT_TRUE(Wrg_Read(p.s.review, p.s.session));
     EXPECT_EQ(p.s.review.Wrg_File, p.file());
     EXPECT_EQ(p.s.review.WrongCnt, 0);
     EXPECT_EQ(fileBytes(p.file()), hex("00 00 00 00"));
@@ -134,7 +134,7 @@ TEST(ReviewFile, WrgReadLoadsOrCreates)
     QByteArray bytes = bytesOf(two, 2);
     bytes.replace(0, 4, hex("FF FF FF 7F"));
     ASSERT_TRUE(putFileBytes(p.file(), bytes));
-    ASSERT_TRUE(Wrg_Read(p.s));
+    ASSERT_TRUE(Wrg_Read(p.s.review, p.s.session));
     EXPECT_EQ(p.s.review.WrongCnt, 2);
     EXPECT_EQ(p.s.review.WrongQues, two);
     EXPECT_EQ(fileBytes(p.file()), bytes);  // reading never rewrites
@@ -143,7 +143,7 @@ TEST(ReviewFile, WrgReadLoadsOrCreates)
     ASSERT_TRUE(QDir(folder.dir.path()).mkdir(QStringLiteral("はなこ.wrg")));
     folder.s.review.WrongQues = two;
     folder.s.review.WrongCnt = 2;
-    EXPECT_FALSE(Wrg_Read(folder.s));
+    EXPECT_FALSE(Wrg_Read(folder.s.review, folder.s.session));
     EXPECT_EQ(folder.s.review.WrongCnt, 0);
     EXPECT_EQ(folder.s.review.WrongQues.size(), 1u);
 }
@@ -182,7 +182,7 @@ TEST(ReviewFile, WrgUpdateRebuildsInReviewAndExtendsInStudy)
         p.s.questions.Ques.assign(1, QuesRec{});
         p.s.questions.Ques.insert(p.s.questions.Ques.end(), cs.raced.begin(), cs.raced.end());
         p.s.questions.QuesCnt = static_cast<int32_t>(cs.raced.size());
-        EXPECT_TRUE(Wrg_Update(p.s)) << cs.what;
+        EXPECT_TRUE(Wrg_Update(p.s.review, p.s.questions, p.s.session.Play_Mode)) << cs.what;
         EXPECT_EQ(p.s.review.WrongQues, cs.after) << cs.what;
         EXPECT_EQ(p.s.review.WrongCnt, static_cast<int32_t>(cs.after.size()) - 1) << cs.what;
         const bool writes = test::modeOf(cs.mode) == PlayMode::Review
@@ -195,15 +195,15 @@ TEST(ReviewFile, WrgUpdateRebuildsInReviewAndExtendsInStudy)
 TEST(ReviewFile, StudyRacesAccumulateAcrossRacesAndReloads)
 {
     Player p(" B");
-    ASSERT_TRUE(Wrg_Read(p.s));
+    ASSERT_TRUE(Wrg_Read(p.s.review, p.s.session));
     p.race({q(7, 2, u"+", 1), q(1, 1, u"+", 9)});
-    ASSERT_TRUE(Wrg_Update(p.s));
+    ASSERT_TRUE(Wrg_Update(p.s.review, p.s.questions, p.s.session.Play_Mode));
     p.race({q(7, 2, u"+", 1), q(4, 3, u"-", 1)});
-    ASSERT_TRUE(Wrg_Update(p.s));
+    ASSERT_TRUE(Wrg_Update(p.s.review, p.s.questions, p.s.session.Play_Mode));
 
     AppState review = p.s;
     review.session.Play_Mode = PlayMode::Review;
-    ASSERT_TRUE(Wrg_Read(review));
+    ASSERT_TRUE(Wrg_Read(review.review, review.session));
     EXPECT_EQ(review.review.WrongQues, listOf({q(7, 2, u"+"), q(7, 2, u"+"), q(4, 3, u"-")}));
 }
 
@@ -211,16 +211,16 @@ TEST(ReviewFile, StudyRacesAccumulateAcrossRacesAndReloads)
 TEST(ReviewFile, WrgWriteFailureKeepsTheOldFile)
 {
     Player p(" B");
-    ASSERT_TRUE(Wrg_Read(p.s));
+    ASSERT_TRUE(Wrg_Read(p.s.review, p.s.session));
     p.race({q(7, 2, u"+", 1)});
-    ASSERT_TRUE(Wrg_Update(p.s));
+    ASSERT_TRUE(Wrg_Update(p.s.review, p.s.questions, p.s.session.Play_Mode));
     const QByteArray old = fileBytes(p.file());
 
     p.s.review.WrongQues = listOf({q(1, 1, u"+"), q(2, 2, u"+"), q(3, 3, u"+")});
     p.s.review.WrongCnt = 3;
     {
         test::FileSizeLimit disk(30);
-        EXPECT_FALSE(Wrg_Write(p.s));
+        EXPECT_FALSE(Wrg_Write(p.s.review));
     }
     EXPECT_EQ(fileBytes(p.file()), old);
 
@@ -228,7 +228,7 @@ TEST(ReviewFile, WrgWriteFailureKeepsTheOldFile)
                                                         | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     {
         test::OrdinaryUserPermissions asUser;
-        EXPECT_FALSE(Wrg_Write(p.s));
+        EXPECT_FALSE(Wrg_Write(p.s.review));
     }
     QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(fileBytes(p.file()), old);

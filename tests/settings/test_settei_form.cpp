@@ -17,7 +17,7 @@ AppState newPlayer(PlayMode mode = PlayMode::Study)
     s.session.AppPath = QStringLiteral("/play/");
     s.session.UserNM = QStringLiteral("たろう");
     s.session.Play_Mode = mode;
-    Dat_Default(s);
+    Dat_Default(s.player, s.session);
     return s;
 }
 

@@ -34,7 +34,7 @@ protected:
         s.session.AppPath = QStringLiteral("/play/");
         s.session.UserNM = QStringLiteral("たろう");
         s.session.Play_Mode = PlayMode::Study;
-        Dat_Default(s);
+        Dat_Default(s.player, s.session);
         s.params.Horse_First = 1;
         s.params.Horse_Last = 4;
     }

@@ -40,7 +40,7 @@ AppState scrambled()
 TEST(SettingsRecord, DatDefaultGivesTheNewPlayerSettingsAndEmptyRecords)
 {
     AppState s = scrambled();
-    Dat_Default(s);
+    Dat_Default(s.player, s.session);
 
     EXPECT_EQ(s.player.Set_Kyori, 5);
     EXPECT_EQ(s.player.Set_Q_Syu[1], kOn);
@@ -73,7 +73,7 @@ TEST(SettingsRecord, DatDefaultSpacingFollowsTheBase)
     for (const Case& c : cases) {
         AppState s;
         s.session.Kankaku_Base = c.base;
-        Dat_Default(s);
+        Dat_Default(s.player, s.session);
         EXPECT_EQ(s.player.Set_Kankaku1, c.k1) << c.base;
         EXPECT_EQ(s.player.Set_Kankaku2, c.k2) << c.base;
     }
@@ -128,7 +128,7 @@ TEST(SettingsRecord, SanitizeRepairsOnlyTheBrokenField)
     for (const Case& c : cases) {
         AppState s = scrambled();
         c.damage(s);
-        sanitizeSettings(s);
+        sanitizeSettings(s.player, s.session.Kankaku_Base);
         AppState expected = scrambled();
         c.expectedRepair(expected);
         EXPECT_EQ(s.player.Set_Kyori, expected.player.Set_Kyori) << c.what;

@@ -192,14 +192,14 @@ TEST_F(EndToEnd, AStudyRaceUpdatesRecordsReviewListAndDataFile)
     reread.session.UserNM = QStringLiteral("taro");
     reread.session.UserFile = dir + QStringLiteral("/taro.dat");
     reread.session.AppPath = dir + u'/';
-    ASSERT_TRUE(Dat_Read(reread));
+    ASSERT_TRUE(Dat_Read(reread.session, reread.player));
     EXPECT_EQ(reread.player.Seiseki[1].Kaisu, 1);
     EXPECT_GT(reread.player.Seiseki[1].Best_Time, 0);
     EXPECT_LT(reread.player.Seiseki[1].Best_Time, kNoTime);
     EXPECT_EQ(reread.player.Seiseki[1].Juni_Su[1] + reread.player.Seiseki[1].Juni_Su[2] + reread.player.Seiseki[1].Juni_Su[3]
                   + reread.player.Seiseki[1].Juni_Su[4],
               1);
-    ASSERT_TRUE(Wrg_Read(reread));
+    ASSERT_TRUE(Wrg_Read(reread.review, reread.session));
     EXPECT_EQ(reread.review.WrongCnt, 1);
     w->close();
 }
@@ -213,7 +213,7 @@ TEST_F(EndToEnd, ClearingTheReviewListClosesTheRaceWindow)
     state.review.Wrg_File = dir + QStringLiteral("/taro.wrg");
     state.review.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 0}, QuesRec{5, 3, 8, QStringLiteral("5+3"), 0}};
     state.review.WrongCnt = 2;
-    ASSERT_TRUE(Wrg_Write(state));
+    ASSERT_TRUE(Wrg_Write(state.review));
 
     QPointer<frmMain> w = launch(2);
     ASSERT_NE(w, nullptr);
@@ -271,7 +271,7 @@ TEST_F(EndToEnd, SettingsRoundTripThroughTheDataFile)
 
     AppState reread;
     reread.session.UserFile = dir + QStringLiteral("/taro.dat");
-    ASSERT_TRUE(Dat_Read(reread));
+    ASSERT_TRUE(Dat_Read(reread.session, reread.player));
     EXPECT_EQ(reread.player.Set_Kyori, 10);
     EXPECT_EQ(reread.player.Set_Q_Syu[1], kOn);
     EXPECT_EQ(reread.player.Set_Q_Syu[2], kOn);

@@ -120,15 +120,15 @@ struct Game : ::testing::Test {
         s.session.AppPath = play + u'/';
         s.session.UserNM = name;
         s.session.UserFile = path(name + QStringLiteral(".dat"));
-        Dat_Default(s);
+        Dat_Default(s.player, s.session);
         s.player.Seiseki[1].Kaisu = 1;
         s.player.Seiseki[1].Best_Time = 4321;
-        ASSERT_TRUE(Dat_Write(s));
+        ASSERT_TRUE(Dat_Write(s.session, s.player));
         s.review.Wrg_File = path(name + QStringLiteral(".wrg"));
         for (int i = 1; i <= missed; ++i)
             s.review.WrongQues.push_back(QuesRec{int16_t(i), 2, int16_t(i + 2), QString::number(i) + QStringLiteral("+2"), 0});
         s.review.WrongCnt = missed;
-        ASSERT_TRUE(Wrg_Write(s));
+        ASSERT_TRUE(Wrg_Write(s.review));
     }
 
     void start()
@@ -448,10 +448,10 @@ TEST_F(Game, NamesThatLookLikeMarkupShowAsPlainText)
     {
         AppState s;
         s.session.UserFile = path(player + QStringLiteral(".dat"));
-        ASSERT_TRUE(Dat_Read(s));
+        ASSERT_TRUE(Dat_Read(s.session, s.player));
         s.player.Own_NM = own;
         s.player.Etc_NM[1] = etc;
-        ASSERT_TRUE(Dat_Write(s));
+        ASSERT_TRUE(Dat_Write(s.session, s.player));
     }
     start();
     EXPECT_EQ(title->lstTitle()->item(0)->text(), player);

@@ -104,7 +104,7 @@ protected:
 
 TEST_F(Registration, OpensWithItsPromptAndButtons)
 {
-    frmNM_IN w(s, prompter, nullptr);
+    frmNM_IN w(s.session, s.player, prompter, nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ピコリン！---【なまえとうろく】"));
     auto* label = w.findChild<QLabel*>(QStringLiteral("lblNM_IN"));
     ASSERT_NE(label, nullptr);
@@ -116,7 +116,7 @@ TEST_F(Registration, OpensWithItsPromptAndButtons)
 
 TEST_F(Registration, NewNameWritesTheExactDefaultFile)
 {
-    frmNM_IN w(s, prompter, nullptr);
+    frmNM_IN w(s.session, s.player, prompter, nullptr);
     w.show();
     box(w)->setText(QStringLiteral("taro"));
     clickOk(w);
@@ -141,7 +141,7 @@ TEST_F(Registration, ExistingNameAndYesStartsAfresh)
     write(QStringLiteral("taro.wrg"), QByteArray(10, 'w'));
     write(QStringLiteral("hana.wrg"), QByteArray(10, 'h'));
     prompter.answerYes = true;
-    frmNM_IN w(s, prompter, nullptr);
+    frmNM_IN w(s.session, s.player, prompter, nullptr);
     box(w)->setText(QStringLiteral("taro"));
     clickOk(w);
     EXPECT_EQ(prompter.shown, QStringList{"まえのデータをけしますよ|このなまえはだれかがいれています。まえのデータをけしてもいいですか？"});
@@ -157,7 +157,7 @@ TEST_F(Registration, ExistingNameAndNoTouchesNothing)
     write(QStringLiteral("taro.dat"), QByteArray(400, 'x'));
     write(QStringLiteral("taro.wrg"), QByteArray(10, 'w'));
     prompter.answerYes = false;
-    frmNM_IN w(s, prompter, nullptr);
+    frmNM_IN w(s.session, s.player, prompter, nullptr);
     w.show();
     box(w)->setText(QStringLiteral("taro"));
     clickOk(w);
@@ -172,7 +172,7 @@ TEST_F(Registration, ExistingNameAndNoTouchesNothing)
 TEST_F(Registration, EnterRegistersAndEscapeCloses)
 {
     {
-        frmNM_IN w(s, prompter, nullptr);
+        frmNM_IN w(s.session, s.player, prompter, nullptr);
         w.show();
         QTest::keyClicks(box(w), QStringLiteral("jiro"));
         QTest::keyClick(box(w), Qt::Key_Return);
@@ -180,7 +180,7 @@ TEST_F(Registration, EnterRegistersAndEscapeCloses)
         EXPECT_TRUE(QFile::exists(file(QStringLiteral("jiro.dat"))));
     }
     {
-        frmNM_IN w(s, prompter, nullptr);
+        frmNM_IN w(s.session, s.player, prompter, nullptr);
         w.show();
         QTest::keyClicks(box(w), QStringLiteral("saburo"));
         QTest::keyClick(box(w), Qt::Key_Escape);
@@ -193,7 +193,7 @@ TEST_F(Registration, EnterRegistersAndEscapeCloses)
 
 TEST_F(Registration, EmptyNameAsksForOne)
 {
-    frmNM_IN w(s, prompter, nullptr);
+    frmNM_IN w(s.session, s.player, prompter, nullptr);
     w.show();
     clickOk(w);
     EXPECT_EQ(prompter.shown, QStringList{"なまえがはいってません|なまえをいれてね！"});
@@ -216,7 +216,7 @@ TEST_F(Registration, UnsafeNamesAreRefusedBeforeAnyFileIsTouched)
     prompter.answerYes = true;
     for (const QString& name : names) {
         prompter.shown.clear();
-        frmNM_IN w(s, prompter, nullptr);
+        frmNM_IN w(s.session, s.player, prompter, nullptr);
         w.show();
         box(w)->setText(name);
         clickOk(w);
@@ -232,7 +232,7 @@ TEST_F(Registration, UnsafeNamesAreRefusedBeforeAnyFileIsTouched)
 TEST_F(Registration, NamesAtTheLengthLimitAreTaken)
 {
     for (const QString& name : {QString(251, QChar(u'b')), QString(83, QChar(u'あ')), QStringLiteral("ﾀﾛｳ①")}) {
-        frmNM_IN w(s, prompter, nullptr);
+        frmNM_IN w(s.session, s.player, prompter, nullptr);
         box(w)->setText(name);
         clickOk(w);
         EXPECT_EQ(w.result(), QDialog::Accepted) << name.size();
@@ -248,7 +248,7 @@ TEST_F(Registration, FailedWriteKeepsEverything)
     ASSERT_TRUE(QDir(s.session.AppPath).mkdir(QStringLiteral("taro.dat")));  // a folder where the file would go
     write(QStringLiteral("taro.wrg"), QByteArray(10, 'w'));
     prompter.answerYes = true;
-    frmNM_IN w(s, prompter, nullptr);
+    frmNM_IN w(s.session, s.player, prompter, nullptr);
     w.show();
     box(w)->setText(QStringLiteral("taro"));
     clickOk(w);
@@ -262,7 +262,7 @@ TEST_F(Registration, FailedWriteKeepsEverything)
     // a working folder that is gone: the new name is not registered either
     s.session.AppPath = tmp.path() + QStringLiteral("/gone/");
     prompter.shown.clear();
-    frmNM_IN w2(s, prompter, nullptr);
+    frmNM_IN w2(s.session, s.player, prompter, nullptr);
     box(w2)->setText(QStringLiteral("hana"));
     clickOk(w2);
     EXPECT_EQ(prompter.shown, QStringList{"データ エラー|データを ほぞん できませんでした！"});

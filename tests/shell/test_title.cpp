@@ -42,8 +42,8 @@ struct TitleFixture : ::testing::Test {
         s.session.AppPath = dir.path() + u'/';
         s.session.UserNM = name;
         s.session.UserFile = s.session.AppPath + name + QStringLiteral(".dat");
-        Dat_Default(s);
-        ASSERT_TRUE(Dat_Write(s));
+        Dat_Default(s.player, s.session);
+        ASSERT_TRUE(Dat_Write(s.session, s.player));
     }
     QStringList listed(const frmTitle& t) const
     {
