@@ -385,7 +385,7 @@ void frmMain::endOfRace()
 void frmMain::cmdSettei_Click()
 {
     {
-        frmSettei settings(m_state, m_services.sound, m_services.prompter, this);
+        frmSettei settings(m_state.player, m_state.session, m_services.sound, m_services.prompter, this);
         settings.exec();
     }
     if (m_closing)

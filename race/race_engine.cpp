@@ -1,5 +1,7 @@
 #include "race/race_engine.h"
 
+#include "race/race_params.h"
+
 #include "common/time_text.h"
 #include "drawing/scenery.h"
 #include "questions/obstacle_place.h"
@@ -74,7 +76,7 @@ void setNumberText(QString& out, int64_t n)
 
 }  // namespace
 
-RaceEngine::RaceEngine(AppState& s, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound)
+RaceEngine::RaceEngine(RaceRecords s, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound)
     : m_s(s), m_rnd(rnd), m_clock(clock), m_sound(sound)
 {
 }
@@ -138,8 +140,8 @@ void RaceEngine::openWindow()
     r.Base_Y = r.Course_Y + r.Course_Pitch / 2 - r.Cell_Horse[1].H;
     r.Jump_H = 20;
 
-    deriveRaceParameters();
-    fillCourseTables();
+    deriveRaceParameters(m_s.params, m_s.player, m_s.session.Play_Mode);
+    fillCourseTables(m_s.params, m_s.player);
     Race_Reset();
     if (soundOn()) {
         m_sound.stop();
@@ -151,54 +153,10 @@ void RaceEngine::openWindow()
     r.Timer2_Enabled = true;
 }
 
-void RaceEngine::deriveRaceParameters()
-{
-    const PlayMode mode = m_s.session.Play_Mode;
-    if (mode == PlayMode::Study || mode == PlayMode::Review || mode == PlayMode::Game) {
-        m_s.params.Race_Kyori = m_s.player.Set_Kyori;
-        m_s.params.Race_Speeddown = mode == PlayMode::Game ? kOn : m_s.player.Set_Speeddown;
-        m_s.params.Race_Kankaku1 = m_s.player.Set_Kankaku1;
-        m_s.params.Race_Kankaku2 = m_s.player.Set_Kankaku2;
-    } else if (mode == PlayMode::StudyHigh) {
-        m_s.params.Race_Kyori = 12;
-        m_s.params.Race_Speeddown = kOn;
-        m_s.params.Race_Kankaku1 = 350;
-        m_s.params.Race_Kankaku2 = 50;
-    } else if (mode == PlayMode::GameHigh) {
-        m_s.params.Race_Kyori = 20;
-        m_s.params.Race_Speeddown = kOn;
-        m_s.params.Race_Kankaku1 = 300;
-        m_s.params.Race_Kankaku2 = 400;
-    }
-    if (isPlainMode(mode)) {
-        m_s.params.Horse_First = 1;
-        m_s.params.Horse_Last = 4;
-    } else {
-        m_s.params.Horse_First = m_s.player.Own_Course;
-        m_s.params.Horse_Last = m_s.player.Own_Course;
-    }
-    if (mode == PlayMode::Study)
-        m_s.params.QSyuOn = m_s.player.Set_Q_Syu;
-}
-
-void RaceEngine::fillCourseTables()
-{
-    if (m_s.player.Own_Course >= 1 && m_s.player.Own_Course <= 4)
-        m_s.params.Horse_NM[at(m_s.player.Own_Course)] = m_s.player.Own_NM;
-    for (int j = 1; j <= 3; ++j) {
-        const int c = m_s.player.Etc_Course[at(j)];
-        if (c < 1 || c > 4)
-            continue;
-        m_s.params.Horse_NM[at(c)] = m_s.player.Etc_NM[at(j)];
-        m_s.params.Course_Speed[at(c)] = m_s.player.Etc_Speed[at(j)];
-        m_s.params.Course_Jump[at(c)] = m_s.player.Etc_Jump[at(j)];
-    }
-}
-
 void RaceEngine::afterSettings()
 {
-    deriveRaceParameters();
-    fillCourseTables();
+    deriveRaceParameters(m_s.params, m_s.player, m_s.session.Play_Mode);
+    fillCourseTables(m_s.params, m_s.player);
     Race_Reset();
 }
 

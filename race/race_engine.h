@@ -22,9 +22,27 @@ public:
     virtual void Draw_Kyori() = 0;  // the distance gauge
 };
 
+// The records a race works on: it reads the session, the player's settings and the review
+// list, and writes the race parameters, the questions and the outcome.
+struct RaceRecords {
+    const Session& session;
+    const PlayerData& player;
+    const ReviewList& review;
+    RaceParams& params;
+    RaceQuestions& questions;
+    RaceOutcome& outcome;
+
+    // The run's records, as the race window and the simulator hold them.
+    RaceRecords(AppState& s)  // NOLINT(google-explicit-constructor): an AppState is a race's records
+        : session(s.session), player(s.player), review(s.review), params(s.params), questions(s.questions),
+          outcome(s.outcome)
+    {
+    }
+};
+
 class RaceEngine {
 public:
-    RaceEngine(AppState& s, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound);
+    RaceEngine(RaceRecords records, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound);
 
     void setObserver(RaceObserver* o) { m_observer = o; }  // may be null
     RaceState& race() { return m_race; }
@@ -34,11 +52,6 @@ public:
     // mode, the per-course tables, the first race, the cheering sound, then Ready with the
     // countdown timer idling at 1 ms.
     void openWindow();
-    // The per-mode race parameters (course length, spacing, speed drop, horses in the race,
-    // and in study mode the question kinds). The high-score modes keep their own fixed values.
-    void deriveRaceParameters();
-    // Horse_NM, Course_Speed and Course_Jump indexed by course from the player's settings.
-    void fillCourseTables();
     // After the settings window: parameters and tables again, then a fresh race.
     void afterSettings();
 
@@ -96,7 +109,7 @@ private:
     void drawSpeed();
     void drawKyori();
 
-    AppState& m_s;
+    RaceRecords m_s;
     RandomSource& m_rnd;
     MonotonicClock& m_clock;
     SoundSink& m_sound;

@@ -67,8 +67,9 @@ QScrollBar* slider(QWidget* parent, const QString& name, int min, int max)
 
 }  // namespace
 
-frmSettei::frmSettei(AppState& s, SoundSink& sound, Prompter& prompter, QWidget* raceWindow)
-    : QDialog(raceWindow), m_s(s), m_sound(sound), m_prompter(prompter)
+frmSettei::frmSettei(PlayerData& player, const Session& session, SoundSink& sound, Prompter& prompter,
+                     QWidget* raceWindow)
+    : QDialog(raceWindow), m_player(player), m_session(session), m_sound(sound), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("frmSettei"));
     setFont(gothicFont(9));
@@ -90,7 +91,7 @@ frmSettei::frmSettei(AppState& s, SoundSink& sound, Prompter& prompter, QWidget*
         connect(cmdSettei[i], &QPushButton::clicked, this, [this, i] { cmdSettei_Click(i); });
     }
 
-    m_form = loadSettingsForm(s);
+    m_form = loadSettingsForm(player, session.Kankaku_Base);
     loadControls();
     hideByMode();
     placeWindow(raceWindow);
@@ -337,7 +338,7 @@ void frmSettei::loadControls()
 
 void frmSettei::hideByMode()
 {
-    const PlayMode mode = m_s.session.Play_Mode;
+    const PlayMode mode = m_session.Play_Mode;
     std::vector<QWidget*> hidden;
     if (mode == PlayMode::Game) {
         hidden = {frmQ_Syu, chkSpeeddown};
@@ -395,12 +396,12 @@ void frmSettei::cmdSettei_Click(int index)
     readChecks();
     // A study race needs something to ask; a stored set without any kind would leave the
     // obstacles blank.
-    if (m_s.session.Play_Mode == PlayMode::Study && !hasQuestionKind(m_form)) {
+    if (m_session.Play_Mode == PlayMode::Study && !hasQuestionKind(m_form)) {
         m_prompter.exclamation(this, kNoKindTitle, kNoKindText);
         SSTab1->setCurrentIndex(1);
         return;
     }
-    applySettingsForm(m_form, m_s, m_sound);
+    applySettingsForm(m_form, m_player, m_session, m_sound);
     accept();
 }
 

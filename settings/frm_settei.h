@@ -33,7 +33,7 @@ inline const QString kNoKindText = QStringLiteral("もんだいの しゅるい�
 class frmSettei : public QDialog {
     Q_OBJECT
 public:
-    frmSettei(AppState& s, SoundSink& sound, Prompter& prompter, QWidget* raceWindow);
+    frmSettei(PlayerData& player, const Session& session, SoundSink& sound, Prompter& prompter, QWidget* raceWindow);
 
     const SettingsForm& form() const { return m_form; }
 
@@ -55,7 +55,8 @@ private:
     void showCourse(int course);
     void placeWindow(QWidget* raceWindow);
 
-    AppState& m_s;
+    PlayerData& m_player;
+    const Session& m_session;
     SoundSink& m_sound;
     Prompter& m_prompter;
     SettingsForm m_form;

@@ -13,40 +13,40 @@ static int kyoriEntryOf(int16_t setKyori)
     return kyoriFromEntry(entry) == setKyori ? entry : -1;
 }
 
-SettingsForm loadSettingsForm(const AppState& s)
+SettingsForm loadSettingsForm(const PlayerData& player, int32_t kankakuBase)
 {
     SettingsForm f;
-    f.kyoriEntry = kyoriEntryOf(s.player.Set_Kyori);
+    f.kyoriEntry = kyoriEntryOf(player.Set_Kyori);
     for (int k = 1; k <= 12; ++k)
-        f.qSyu[k] = s.player.Set_Q_Syu[k] == kOn;
-    f.speeddown = s.player.Set_Speeddown == kOn;
-    f.tenkey = s.player.Set_Tenkey == kOn;
-    f.koukaOn = s.player.Set_KoukaOn == kOn;
+        f.qSyu[k] = player.Set_Q_Syu[k] == kOn;
+    f.speeddown = player.Set_Speeddown == kOn;
+    f.tenkey = player.Set_Tenkey == kOn;
+    f.koukaOn = player.Set_KoukaOn == kOn;
 
-    f.storedKankaku1 = s.player.Set_Kankaku1;
-    f.storedKankaku2 = s.player.Set_Kankaku2;
-    f.kankaku1Metres = std::clamp(metresFromPixels(s.player.Set_Kankaku1, s.session.Kankaku_Base), kKankaku1Min, kKankaku1Max);
-    f.kankaku2Metres = std::clamp(metresFromPixels(s.player.Set_Kankaku2, s.session.Kankaku_Base), kKankaku2Min, kKankaku2Max);
+    f.storedKankaku1 = player.Set_Kankaku1;
+    f.storedKankaku2 = player.Set_Kankaku2;
+    f.kankaku1Metres = std::clamp(metresFromPixels(player.Set_Kankaku1, kankakuBase), kKankaku1Min, kKankaku1Max);
+    f.kankaku2Metres = std::clamp(metresFromPixels(player.Set_Kankaku2, kankakuBase), kKankaku2Min, kKankaku2Max);
     f.loadedKankaku1Metres = f.kankaku1Metres;
     f.loadedKankaku2Metres = f.kankaku2Metres;
 
-    f.ownNM = s.player.Own_NM;
+    f.ownNM = player.Own_NM;
     for (int i = 1; i <= 3; ++i) {
-        f.etcNM[i] = s.player.Etc_NM[i];
-        f.storedSpeed[i] = s.player.Etc_Speed[i];
-        f.storedJump[i] = s.player.Etc_Jump[i];
-        f.speedPercent[i] = std::clamp(percentFromSpeed(s.player.Etc_Speed[i]), kSpeedMin, kSpeedMax);
-        f.jumpPercent[i] = std::clamp(percentFromJump(s.player.Etc_Jump[i]), kJumpMin, kJumpMax);
+        f.etcNM[i] = player.Etc_NM[i];
+        f.storedSpeed[i] = player.Etc_Speed[i];
+        f.storedJump[i] = player.Etc_Jump[i];
+        f.speedPercent[i] = std::clamp(percentFromSpeed(player.Etc_Speed[i]), kSpeedMin, kSpeedMax);
+        f.jumpPercent[i] = std::clamp(percentFromJump(player.Etc_Jump[i]), kJumpMin, kJumpMax);
         f.loadedSpeedPercent[i] = f.speedPercent[i];
         f.loadedJumpPercent[i] = f.jumpPercent[i];
     }
 
     // The editor only ever swaps, so it must start from a permutation; a damaged file that
     // puts two horses on one course would otherwise lose a horse for good on OK.
-    if (isCoursePermutation(s.player.Own_Course, s.player.Etc_Course)) {
-        f.umaNo[s.player.Own_Course] = kOwnHorse;
+    if (isCoursePermutation(player.Own_Course, player.Etc_Course)) {
+        f.umaNo[player.Own_Course] = kOwnHorse;
         for (int i = 1; i <= 3; ++i)
-            f.umaNo[s.player.Etc_Course[i]] = i;
+            f.umaNo[player.Etc_Course[i]] = i;
     } else {
         f.umaNo = {0, kOwnHorse, 1, 2, 3};
     }
@@ -87,66 +87,51 @@ bool hasQuestionKind(const SettingsForm& f)
     return std::any_of(f.qSyu.begin() + 1, f.qSyu.end(), [](bool b) { return b; });
 }
 
-void applySettingsForm(const SettingsForm& f, AppState& s, SoundSink& sound)
+void applySettingsForm(const SettingsForm& f, PlayerData& player, const Session& session, SoundSink& sound)
 {
-    // 1-3: length, question kinds, options
+    // Length, question kinds, options.
     if (f.kyoriEntry >= 0 && f.kyoriEntry <= 3)
-        s.player.Set_Kyori = kyoriFromEntry(f.kyoriEntry);
+        player.Set_Kyori = kyoriFromEntry(f.kyoriEntry);
     for (int k = 1; k <= 12; ++k)
-        s.player.Set_Q_Syu[k] = toFlag(f.qSyu[k]);
-    s.player.Set_Speeddown = toFlag(f.speeddown);
-    s.player.Set_Tenkey = toFlag(f.tenkey);
+        player.Set_Q_Syu[k] = toFlag(f.qSyu[k]);
+    player.Set_Speeddown = toFlag(f.speeddown);
+    player.Set_Tenkey = toFlag(f.tenkey);
 
-    // 4: the cheering loop follows the sound switch; an unchanged "on" leaves it playing.
+    // The cheering loop follows the sound switch; an unchanged "on" leaves it playing.
     if (f.koukaOn) {
-        if (s.player.Set_KoukaOn == kOff) {
+        if (player.Set_KoukaOn == kOff) {
             sound.stop();
-            sound.playLoopNoInterrupt(s.session.AppPath + QStringLiteral("Kansei.wav"));
+            sound.playLoopNoInterrupt(session.AppPath + QStringLiteral("Kansei.wav"));
         }
-        s.player.Set_KoukaOn = kOn;
+        player.Set_KoukaOn = kOn;
     } else {
         sound.stop();
-        s.player.Set_KoukaOn = kOff;
+        player.Set_KoukaOn = kOff;
     }
 
-    // 5: obstacle spacing
-    s.player.Set_Kankaku1 = f.kankaku1Metres == f.loadedKankaku1Metres ? f.storedKankaku1
-                                                                : pixelsFromMetres(f.kankaku1Metres, s.session.Kankaku_Base);
-    s.player.Set_Kankaku2 = f.kankaku2Metres == f.loadedKankaku2Metres ? f.storedKankaku2
-                                                                : pixelsFromMetres(f.kankaku2Metres, s.session.Kankaku_Base);
+    // Obstacle spacing: a value nobody moved goes back exactly as it was stored.
+    player.Set_Kankaku1 = f.kankaku1Metres == f.loadedKankaku1Metres ? f.storedKankaku1
+                                                                : pixelsFromMetres(f.kankaku1Metres, session.Kankaku_Base);
+    player.Set_Kankaku2 = f.kankaku2Metres == f.loadedKankaku2Metres ? f.storedKankaku2
+                                                                : pixelsFromMetres(f.kankaku2Metres, session.Kankaku_Base);
 
-    // 6-7: horses
-    s.player.Own_NM = f.ownNM;
+    // Horses: names, and speed and jump chance with the same care.
+    player.Own_NM = f.ownNM;
     for (int i = 1; i <= 3; ++i) {
-        s.player.Etc_NM[i] = f.etcNM[i];
-        s.player.Etc_Speed[i] = f.speedPercent[i] == f.loadedSpeedPercent[i] ? f.storedSpeed[i]
+        player.Etc_NM[i] = f.etcNM[i];
+        player.Etc_Speed[i] = f.speedPercent[i] == f.loadedSpeedPercent[i] ? f.storedSpeed[i]
                                                                        : speedFromPercent(f.speedPercent[i]);
-        s.player.Etc_Jump[i] = f.jumpPercent[i] == f.loadedJumpPercent[i] ? f.storedJump[i]
+        player.Etc_Jump[i] = f.jumpPercent[i] == f.loadedJumpPercent[i] ? f.storedJump[i]
                                                                     : jumpFromPercent(f.jumpPercent[i]);
     }
 
-    // 8: courses from the editor
+    // Courses from the editor.
     for (int c = 1; c <= 4; ++c) {
         const int n = f.umaNo[c];
         if (n == kOwnHorse)
-            s.player.Own_Course = static_cast<int16_t>(c);
+            player.Own_Course = static_cast<int16_t>(c);
         else if (n >= 1 && n <= 3)
-            s.player.Etc_Course[n] = static_cast<int16_t>(c);
-    }
-
-    // 10: the per-course tables of the next race
-    s.params.Horse_NM[s.player.Own_Course] = s.player.Own_NM;
-    for (int i = 1; i <= 3; ++i) {
-        const int c = s.player.Etc_Course[i];
-        s.params.Horse_NM[c] = s.player.Etc_NM[i];
-        s.params.Course_Speed[c] = s.player.Etc_Speed[i];
-        s.params.Course_Jump[c] = s.player.Etc_Jump[i];
-    }
-
-    // 11: the player's horse runs alone in these modes, on its new course
-    if (s.session.Play_Mode == PlayMode::Review || s.session.Play_Mode == PlayMode::StudyHigh || s.session.Play_Mode == PlayMode::GameHigh) {
-        s.params.Horse_First = s.player.Own_Course;
-        s.params.Horse_Last = s.player.Own_Course;
+            player.Etc_Course[n] = static_cast<int16_t>(c);
     }
 }
 

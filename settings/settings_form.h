@@ -49,9 +49,9 @@ struct SettingsForm {
     std::array<int, 4> loadedSpeedPercent{}, loadedJumpPercent{};
 };
 
-// Fills the form from the settings (the window's load, steps 2 to 9). A stored course
-// assignment that is not a permutation of 1..4 is shown as the new player's one.
-SettingsForm loadSettingsForm(const AppState& s);
+// Fills the form from the player's settings (spacings shown in metres of kankakuBase). A stored
+// course assignment that is not a permutation of 1..4 is shown as the new player's one.
+SettingsForm loadSettingsForm(const PlayerData& player, int32_t kankakuBase);
 
 // The name shown for course c in the course editor: the player's horse name or the name of
 // the computer horse on it, as currently typed.
@@ -65,8 +65,9 @@ void Up_Click(SettingsForm& f, int i);
 // True when a study race would have at least one question kind to ask.
 bool hasQuestionKind(const SettingsForm& f);
 
-// OK: writes the form back into the settings in the window's order (steps 1 to 8, 10 and
-// 11), switching the cheering loop through the sound sink.
-void applySettingsForm(const SettingsForm& f, AppState& s, SoundSink& sound);
+// OK: writes the form back into the player's settings, switching the cheering loop through
+// the sound sink (the session gives the sounds' folder and the spacing scale). The race
+// derives its parameters from the settings when it prepares the next race.
+void applySettingsForm(const SettingsForm& f, PlayerData& player, const Session& session, SoundSink& sound);
 
 }  // namespace pako

@@ -1,5 +1,6 @@
 // The settings window's form as data: what a player's settings show as, the course editor's
 // swaps, and OK writing everything back in order, sound included.
+#include "race/race_params.h"
 #include "settings/settings_form.h"
 #include "settings/settings_record.h"
 #include "tests/support/fakes.h"
@@ -21,6 +22,15 @@ AppState newPlayer(PlayMode mode = PlayMode::Study)
     return s;
 }
 
+// The parameters the race derives for its next race from the settings as saved.
+RaceParams nextRace(const AppState& s)
+{
+    RaceParams p;
+    deriveRaceParameters(p, s.player, s.session.Play_Mode);
+    fillCourseTables(p, s.player);
+    return p;
+}
+
 bool isPermutation(const AppState& s)
 {
     return isCoursePermutation(s.player.Own_Course, s.player.Etc_Course);
@@ -28,7 +38,7 @@ bool isPermutation(const AppState& s)
 
 TEST(SetteiForm, NewPlayerLoadsAsShown)
 {
-    const SettingsForm f = loadSettingsForm(newPlayer());
+    const SettingsForm f = loadSettingsForm(newPlayer().player, 400);
     EXPECT_EQ(f.kyoriEntry, 0);
     for (int k = 1; k <= 12; ++k)
         EXPECT_EQ(f.qSyu[k], k == 1) << k;
@@ -65,7 +75,7 @@ TEST(SetteiForm, StoredValuesShowAsWholePercentAndMetres)
         s.player.Etc_Jump[2] = c.jump;
         s.player.Set_Kankaku1 = c.k1;
         s.player.Set_Kankaku2 = c.k2;
-        const SettingsForm f = loadSettingsForm(s);
+        const SettingsForm f = loadSettingsForm(s.player, s.session.Kankaku_Base);
         EXPECT_EQ(f.speedPercent[2], c.speedShown) << c.speed;
         EXPECT_EQ(f.jumpPercent[2], c.jumpShown) << c.jump;
         EXPECT_EQ(f.kankaku1Metres, c.m1) << c.k1;
@@ -80,11 +90,11 @@ TEST(SetteiForm, MovedSlidersConvertBackAndUntouchedValuesStayExact)
     s.player.Etc_Jump[1] = 0.29f;
     s.player.Set_Kankaku1 = 404;    // 50.5 m
     test::RecordingSound sound;
-    SettingsForm f = loadSettingsForm(s);
+    SettingsForm f = loadSettingsForm(s.player, s.session.Kankaku_Base);
     f.speedPercent[2] = 55;
     f.jumpPercent[3] = 35;
     f.kankaku2Metres = 100;
-    applySettingsForm(f, s, sound);
+    applySettingsForm(f, s.player, s.session, sound);
     EXPECT_EQ(s.player.Etc_Speed[1], 21.0f);
     EXPECT_EQ(s.player.Etc_Jump[1], 0.29f);
     EXPECT_EQ(s.player.Set_Kankaku1, 404);
@@ -98,23 +108,23 @@ TEST(SetteiForm, DownOfCourseOneThenOkMovesThePlayerToCourseTwo)
 {
     AppState s = newPlayer(PlayMode::Game);
     test::RecordingSound sound;
-    SettingsForm f = loadSettingsForm(s);
+    SettingsForm f = loadSettingsForm(s.player, s.session.Kankaku_Base);
     Down_Click(f, 1);
     EXPECT_EQ(courseHorseName(f, 1), QStringLiteral("うま1"));
     EXPECT_EQ(courseHorseName(f, 2), QStringLiteral("たろう"));
-    applySettingsForm(f, s, sound);
+    applySettingsForm(f, s.player, s.session, sound);
     EXPECT_EQ(s.player.Own_Course, 2);
     EXPECT_EQ(s.player.Etc_Course, (std::array<int16_t, 4>{0, 1, 3, 4}));
-    EXPECT_EQ(s.params.Horse_NM, (std::array<QString, 5>{QString(), "うま1", "たろう", "うま2", "うま3"}));
-    EXPECT_EQ(s.params.Course_Jump[1], 0.8f);
+    EXPECT_EQ(nextRace(s).Horse_NM, (std::array<QString, 5>{QString(), "うま1", "たろう", "うま2", "うま3"}));
+    EXPECT_EQ(nextRace(s).Course_Jump[1], 0.8f);
     // all four horses run in game mode: the race window keeps its first and last course
-    EXPECT_EQ(s.params.Horse_First, 1);
-    EXPECT_EQ(s.params.Horse_Last, 4);
+    EXPECT_EQ(nextRace(s).Horse_First, 1);
+    EXPECT_EQ(nextRace(s).Horse_Last, 4);
 }
 
 TEST(SetteiForm, DownThenUpRestoresAndOutOfRangeArrowsDoNothing)
 {
-    SettingsForm f = loadSettingsForm(newPlayer());
+    SettingsForm f = loadSettingsForm(newPlayer().player, 400);
     const auto before = f.umaNo;
     Down_Click(f, 1);
     Up_Click(f, 2);
@@ -134,7 +144,7 @@ TEST(SetteiForm, AnySwapSequenceKeepsAPermutation)
     test::RecordingSound sound;
     for (int run = 0; run < 200; ++run) {
         AppState s = newPlayer(PlayMode::StudyHigh);
-        SettingsForm f = loadSettingsForm(s);
+        SettingsForm f = loadSettingsForm(s.player, s.session.Kankaku_Base);
         for (int step = 0; step < 30; ++step) {
             const int a = arrow(gen);
             if (a < 5)
@@ -142,11 +152,11 @@ TEST(SetteiForm, AnySwapSequenceKeepsAPermutation)
             else
                 Up_Click(f, a - 4);
         }
-        applySettingsForm(f, s, sound);
+        applySettingsForm(f, s.player, s.session, sound);
         ASSERT_TRUE(isPermutation(s)) << run;
-        EXPECT_EQ(s.params.Horse_NM[s.player.Own_Course], QStringLiteral("たろう"));
-        EXPECT_EQ(s.params.Horse_First, s.player.Own_Course);
-        EXPECT_EQ(s.params.Horse_Last, s.player.Own_Course);
+        EXPECT_EQ(nextRace(s).Horse_NM[s.player.Own_Course], QStringLiteral("たろう"));
+        EXPECT_EQ(nextRace(s).Horse_First, s.player.Own_Course);
+        EXPECT_EQ(nextRace(s).Horse_Last, s.player.Own_Course);
     }
 }
 
@@ -154,10 +164,10 @@ TEST(SetteiForm, DamagedCourseAssignmentStartsFromTheNewPlayersOne)
 {
     AppState s = newPlayer();
     s.player.Etc_Course = {0, 1, 3, 4};  // the player's horse and horse 1 both on course 1
-    const SettingsForm f = loadSettingsForm(s);
+    const SettingsForm f = loadSettingsForm(s.player, s.session.Kankaku_Base);
     EXPECT_EQ(f.umaNo, (std::array<int, 5>{0, kOwnHorse, 1, 2, 3}));
     test::RecordingSound sound;
-    applySettingsForm(f, s, sound);
+    applySettingsForm(f, s.player, s.session, sound);
     EXPECT_TRUE(isPermutation(s));
 }
 
@@ -174,10 +184,10 @@ TEST(SetteiForm, SoundSwitchStartsAndStopsTheCheer)
     for (const Case& c : cases) {
         AppState s = newPlayer();
         s.player.Set_KoukaOn = c.stored;
-        SettingsForm f = loadSettingsForm(s);
+        SettingsForm f = loadSettingsForm(s.player, s.session.Kankaku_Base);
         f.koukaOn = c.checked;
         test::RecordingSound sound;
-        applySettingsForm(f, s, sound);
+        applySettingsForm(f, s.player, s.session, sound);
         EXPECT_EQ(sound.log, c.calls) << c.stored << c.checked;
         EXPECT_EQ(s.player.Set_KoukaOn, c.after);
     }
@@ -186,7 +196,7 @@ TEST(SetteiForm, SoundSwitchStartsAndStopsTheCheer)
 TEST(SetteiForm, OkWritesEveryShownValueBack)
 {
     AppState s = newPlayer();
-    SettingsForm f = loadSettingsForm(s);
+    SettingsForm f = loadSettingsForm(s.player, s.session.Kankaku_Base);
     f.kyoriEntry = 3;
     f.qSyu[1] = false;
     f.qSyu[11] = true;
@@ -201,7 +211,7 @@ TEST(SetteiForm, OkWritesEveryShownValueBack)
     f.jumpPercent[1] = 10;
     EXPECT_TRUE(hasQuestionKind(f));
     test::RecordingSound sound;
-    applySettingsForm(f, s, sound);
+    applySettingsForm(f, s.player, s.session, sound);
     EXPECT_EQ(s.player.Set_Kyori, 20);
     std::array<int16_t, 13> kinds{};
     kinds[11] = kinds[12] = kOn;
@@ -214,14 +224,14 @@ TEST(SetteiForm, OkWritesEveryShownValueBack)
     EXPECT_EQ(s.player.Etc_NM[3], QStringLiteral("はやて"));
     EXPECT_EQ(s.player.Etc_Speed[3], 40.0f);
     EXPECT_EQ(s.player.Etc_Jump[1], 0.1f);
-    EXPECT_EQ(s.params.Horse_NM[1], QStringLiteral("ぴこ"));
-    EXPECT_EQ(s.params.Horse_NM[4], QStringLiteral("はやて"));
-    EXPECT_EQ(s.params.Course_Speed[4], 40.0f);
-    EXPECT_EQ(s.params.Course_Jump[2], 0.1f);
+    EXPECT_EQ(nextRace(s).Horse_NM[1], QStringLiteral("ぴこ"));
+    EXPECT_EQ(nextRace(s).Horse_NM[4], QStringLiteral("はやて"));
+    EXPECT_EQ(nextRace(s).Course_Speed[4], 40.0f);
+    EXPECT_EQ(nextRace(s).Course_Jump[2], 0.1f);
 
     // no entry selected keeps the length
     f.kyoriEntry = -1;
-    applySettingsForm(f, s, sound);
+    applySettingsForm(f, s.player, s.session, sound);
     EXPECT_EQ(s.player.Set_Kyori, 20);
     f.qSyu.fill(false);
     EXPECT_FALSE(hasQuestionKind(f));

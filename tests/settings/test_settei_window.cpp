@@ -1,6 +1,7 @@
 // The settings window: what a player sees when it opens, the course editor driven by its
 // arrows and name boxes, controls hidden by mode, OK, cancel, and the missing-kind refusal.
 #include "tests/support/modes.h"
+#include "race/race_params.h"
 #include "settings/frm_settei.h"
 #include "settings/settings_record.h"
 #include "tests/support/fakes.h"
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(SetteiWindow, NewPlayerOpensAsShown)
 {
-    frmSettei w(s, sound, prompter, nullptr);
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ピコリン！---【せってい】"));
     EXPECT_EQ(child<QTabWidget>(w, "SSTab1")->currentIndex(), 0);
     EXPECT_EQ(child<QTabWidget>(w, "SSTab1")->tabText(0), QStringLiteral("うませってい"));
@@ -102,7 +103,7 @@ TEST_F(SetteiWindow, NewPlayerOpensAsShown)
 
 TEST_F(SetteiWindow, DownOfCourseOneThenOk)
 {
-    frmSettei w(s, sound, prompter, nullptr);
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
     click(w, "Down1");
     EXPECT_EQ(courseName(w, 1), QStringLiteral("うま1"));
     EXPECT_EQ(courseName(w, 2), QStringLiteral("たろう"));
@@ -110,13 +111,15 @@ TEST_F(SetteiWindow, DownOfCourseOneThenOk)
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(s.player.Own_Course, 2);
     EXPECT_EQ(s.player.Etc_Course[1], 1);
-    EXPECT_EQ(s.params.Horse_NM[2], QStringLiteral("たろう"));
+    RaceParams next;
+    fillCourseTables(next, s.player);
+    EXPECT_EQ(next.Horse_NM[2], QStringLiteral("たろう"));
     EXPECT_TRUE(sound.log.isEmpty());  // sound stayed on: the cheer is left alone
 }
 
 TEST_F(SetteiWindow, DownThenUpRestoresTheOrder)
 {
-    frmSettei w(s, sound, prompter, nullptr);
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
     click(w, "Down1");
     click(w, "Up2");
     for (int c = 1; c <= 4; ++c)
@@ -132,7 +135,7 @@ TEST_F(SetteiWindow, DownThenUpRestoresTheOrder)
 TEST_F(SetteiWindow, TypingANameUpdatesTheCourseEditor)
 {
     s.player.Etc_Course = {0, 2, 3, 4};  // horse 2 on course 3
-    frmSettei w(s, sound, prompter, nullptr);
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
     auto* name2 = child<QLineEdit>(w, "txtEtc_NM2");
     name2->selectAll();
     type(name2, QStringLiteral("ぴかり"));
@@ -149,7 +152,9 @@ TEST_F(SetteiWindow, TypingANameUpdatesTheCourseEditor)
     click(w, "cmdSettei2");
     EXPECT_EQ(s.player.Etc_NM[2], QStringLiteral("ぴかりん"));
     EXPECT_EQ(s.player.Own_NM, QStringLiteral("たろう<b>"));
-    EXPECT_EQ(s.params.Horse_NM[4], QStringLiteral("ぴかりん"));
+    RaceParams next;
+    fillCourseTables(next, s.player);
+    EXPECT_EQ(next.Horse_NM[4], QStringLiteral("ぴかりん"));
 }
 
 // Settings a mode does not use are hidden, and OK writes them back as they were.
@@ -179,7 +184,7 @@ TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
         st.player.Etc_Speed = {0.0f, 21.0f, 10.0f, 33.0f};
         st.player.Etc_Jump = {0.0f, 0.29f, 0.55f, 1.0f};
         const AppState before = st;
-        frmSettei w(st, sound, prompter, nullptr);
+        frmSettei w(st.player, st.session, sound, prompter, nullptr);
         for (const QString& name : candidates)
             EXPECT_EQ(child<QWidget>(w, name)->isHidden(), c.hidden.contains(name)) << c.mode << " " << name.toStdString();
         for (const QString& name : always)
@@ -195,8 +200,10 @@ TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
         EXPECT_EQ(st.player.Etc_Jump, before.player.Etc_Jump) << c.mode;
         EXPECT_EQ(st.player.Etc_NM, before.player.Etc_NM) << c.mode;
         const bool alone = c.mode[0] != ' ';
-        EXPECT_EQ(st.params.Horse_First, alone ? st.player.Own_Course : 1) << c.mode;
-        EXPECT_EQ(st.params.Horse_Last, alone ? st.player.Own_Course : 4) << c.mode;
+        RaceParams next;
+        deriveRaceParameters(next, st.player, st.session.Play_Mode);
+        EXPECT_EQ(next.Horse_First, alone ? st.player.Own_Course : 1) << c.mode;
+        EXPECT_EQ(next.Horse_Last, alone ? st.player.Own_Course : 4) << c.mode;
     }
 }
 
@@ -205,7 +212,7 @@ TEST_F(SetteiWindow, CancelChangesNothing)
     for (const char* cancel : {"cmdSettei1", "cmdSettei3"}) {
         AppState st = s;
         const AppState before = st;
-        frmSettei w(st, sound, prompter, nullptr);
+        frmSettei w(st.player, st.session, sound, prompter, nullptr);
         click(w, "Down2");
         child<QLineEdit>(w, "txtOwn_NM")->setText(QStringLiteral("べつ"));
         child<QCheckBox>(w, "chkKoukaOn")->setChecked(false);
@@ -228,7 +235,7 @@ TEST_F(SetteiWindow, CancelChangesNothing)
 
 TEST_F(SetteiWindow, SlidersShowTheirValueAndOkConvertsIt)
 {
-    frmSettei w(s, sound, prompter, nullptr);
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
     child<QScrollBar>(w, "hscKankaku2")->setValue(100);
     EXPECT_EQ(child<QLabel>(w, "lblKankaku2")->text(), QStringLiteral("100"));
     child<QScrollBar>(w, "hscEtc_Speed3")->setValue(55);
@@ -246,7 +253,7 @@ TEST_F(SetteiWindow, SlidersShowTheirValueAndOkConvertsIt)
 
     AppState again = s;
     test::RecordingSound sound2;
-    frmSettei w2(again, sound2, prompter, nullptr);
+    frmSettei w2(again.player, again.session, sound2, prompter, nullptr);
     child<QCheckBox>(w2, "chkKoukaOn")->setChecked(true);
     click(w2, "cmdSettei0");
     EXPECT_EQ(sound2.log, (QStringList{"stop", "loop:Kansei.wav"}));
@@ -256,7 +263,7 @@ TEST_F(SetteiWindow, SlidersShowTheirValueAndOkConvertsIt)
 TEST_F(SetteiWindow, StudyModeRefusesNoQuestionKind)
 {
     const AppState before = s;
-    frmSettei w(s, sound, prompter, nullptr);
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
     w.show();
     child<QCheckBox>(w, "chkQ_Syu1")->setChecked(false);
     child<QCheckBox>(w, "chkKoukaOn")->setChecked(false);
@@ -279,7 +286,7 @@ TEST_F(SetteiWindow, StudyModeRefusesNoQuestionKind)
     game.session.Play_Mode = PlayMode::Game;
     game.player.Set_Q_Syu.fill(kOff);
     test::FakePrompter quiet;
-    frmSettei g(game, sound, quiet, nullptr);
+    frmSettei g(game.player, game.session, sound, quiet, nullptr);
     click(g, "cmdSettei0");
     EXPECT_EQ(g.result(), QDialog::Accepted);
     EXPECT_TRUE(quiet.shown.isEmpty());
