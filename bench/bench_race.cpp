@@ -66,7 +66,7 @@ class WindowLikeObserver final : public RaceObserver {
 public:
     explicit WindowLikeObserver(MidRace& race) : m_race(race) {}
 
-    void Draw_Race() override { m_shownFrame = m_scene.Draw_Race(m_race.state(), m_race.race()); }
+    void Draw_Race() override { m_shownFrame = m_scene.Draw_Race(m_race.state().params, m_race.state().questions, m_race.state().session.Play_Mode, m_race.race()); }
     void Draw_Speed() override
     {
         const RaceState& r = m_race.race();

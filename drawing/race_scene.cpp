@@ -163,7 +163,8 @@ void RaceScene::drawBackground(QPainter& p)
         p.fillRect(0, kGroundY + kLanePitch * k, width, 1, paletteColor(15));
 }
 
-const QImage& RaceScene::Draw_Race(const AppState& s, RaceState& r)
+const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions& questions, PlayMode mode,
+                                   const RaceState& r)
 {
     m_fast = m_caching && m_spritesMatchMasks && standardCells(r);
     // The window keeps the frame it shows (a shared copy): paint the other buffer rather than
@@ -183,13 +184,16 @@ const QImage& RaceScene::Draw_Race(const AppState& s, RaceState& r)
         drawCloud(p, r, i);
     for (int i = 1; i <= 2; ++i)
         drawTree(p, r, i);
-    const int lastPost = std::min<int>(s.params.Race_Kyori, static_cast<int>(r.Kyori_X.size()) - 1);
+    const int lastPost = std::min<int>(params.Race_Kyori, static_cast<int>(r.Kyori_X.size()) - 1);
     for (int k = 0; k <= lastPost; ++k)
-        drawPost(p, s, r, k);
-    const int lastObstacle = std::min<int>(s.questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
-    for (int i = 1; i <= lastObstacle; ++i)
-        drawObstacle(p, s, r, i);
-    for (int i = std::max<int>(1, s.params.Horse_First); i <= std::min<int>(4, s.params.Horse_Last); ++i)
+        drawPost(p, r, k, params.Race_Kyori);
+    const int lastObstacle = std::min<int>(questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    const bool study = isStudyMode(mode);
+    for (int i = 1; i <= lastObstacle; ++i) {
+        const bool asks = study && i < static_cast<int>(questions.Ques.size());
+        drawObstacle(p, r, i, asks ? &questions.Ques[static_cast<size_t>(i)].QText : nullptr);
+    }
+    for (int i = std::max<int>(1, params.Horse_First); i <= std::min<int>(4, params.Horse_Last); ++i)
         drawHorse(p, r, i);
     if (r.Timer2_Enabled && r.Race_State != Ready) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -218,13 +222,13 @@ void RaceScene::drawTree(QPainter& p, const RaceState& r, int i)
     p.drawImage(QPoint(t.X, t.Y), m_sheet, QRect(cell.X, cell.Y, t.W, t.H));
 }
 
-void RaceScene::drawPost(QPainter& p, const AppState& s, const RaceState& r, int k)
+void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
 {
     const int x = r.Kyori_X[static_cast<size_t>(k)];
     if (offPicture(x, kBoardW, kPictureWidth))
         return;
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    const Tile* tile = m_caching ? &postTile(k, s.params.Race_Kyori) : nullptr;
+    const Tile* tile = m_caching ? &postTile(k, lastPost) : nullptr;
     const bool printed = tile != nullptr && !tile->image.isNull();
     if (printed)
         p.drawImage(QPoint(x, kBoardY), tile->image);
@@ -235,19 +239,19 @@ void RaceScene::drawPost(QPainter& p, const AppState& s, const RaceState& r, int
     p.fillRect(x + 25, kGroundY, 1, kPictureHeight - kGroundY, paletteColor(15));
     if (!printed) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        Print_In_Box(p, postLabel(k, s.params.Race_Kyori), true, false, paletteColor(postColor(k, s.params.Race_Kyori)),
+        Print_In_Box(p, postLabel(k, lastPost), true, false, paletteColor(postColor(k, lastPost)),
                      kPostLabelSize, x, kBoardY, kBoardW, kBoardH, kCentre, kCentre, kFont);
     }
 }
 
-void RaceScene::drawObstacle(QPainter& p, const AppState& s, const RaceState& r, int i)
+void RaceScene::drawObstacle(QPainter& p, const RaceState& r, int i, const QString* question)
 {
     const CharaRec& o = r.Obstacle[static_cast<size_t>(i)];
     if (o.Frame == 0 || offPicture(o.X, o.W, kPictureWidth))
         return;
     const Cell& cell = r.Cell_Obstacle;
-    const bool study = isStudyMode(s.session.Play_Mode) && i < static_cast<int>(s.questions.Ques.size());
-    const QString& text = study ? s.questions.Ques[static_cast<size_t>(i)].QText : QString();
+    const bool study = question != nullptr;
+    const QString& text = study ? *question : QString();
     const QPoint at(o.X, o.Y - kRampRise);
     const bool wholeCell = o.W == cell.W && o.H + kRampRise == cell.H;
 
@@ -274,9 +278,9 @@ void RaceScene::drawObstacle(QPainter& p, const AppState& s, const RaceState& r,
     }
 }
 
-void RaceScene::drawHorse(QPainter& p, RaceState& r, int i)
+void RaceScene::drawHorse(QPainter& p, const RaceState& r, int i)
 {
-    CharaRec& h = r.Horse[static_cast<size_t>(i)];
+    const CharaRec& h = r.Horse[static_cast<size_t>(i)];
     const int f = h.Frame;
     if (f >= 1 && f <= 4 && !offPicture(h.X, h.W, kPictureWidth)) {
         if (m_fast && h.W == 32 && h.H == 32) {
@@ -292,9 +296,6 @@ void RaceScene::drawHorse(QPainter& p, RaceState& r, int i)
             p.drawImage(QPoint(h.X, h.Y), m_sheet, QRect(pose.X, r.Cell_Horse[static_cast<size_t>(i)].Y, h.W, h.H));
         }
     }
-    // the crash pose is shown for exactly one frame, also when the horse is out of sight
-    if (f == 4)
-        h.Frame = 1;
 }
 
 const RaceScene::Tile& RaceScene::postTile(int k, int last)

@@ -26,9 +26,10 @@ public:
     RaceScene();                          // loads the sprite sheet
     explicit RaceScene(const QImage& sheet);
 
-    // Composes the frame from the race state. Side effect: a horse in the crash pose (4) is
-    // shown in it once and goes back to pose 1.
-    const QImage& Draw_Race(const AppState& s, RaceState& r);
+    // Composes the frame from the race: its parameters (course length, horses in the race),
+    // its questions (shown on the obstacles in the study modes) and its state. Reads only.
+    const QImage& Draw_Race(const RaceParams& params, const RaceQuestions& questions, PlayMode mode,
+                            const RaceState& r);
     const QImage& frame() const { return m_frame; }
 
     void setCaching(bool on) { m_caching = on; }
@@ -42,9 +43,9 @@ private:
     void drawBackground(QPainter& p);
     void drawCloud(QPainter& p, const RaceState& r, int i);
     void drawTree(QPainter& p, const RaceState& r, int i);
-    void drawPost(QPainter& p, const AppState& s, const RaceState& r, int k);
-    void drawObstacle(QPainter& p, const AppState& s, const RaceState& r, int i);
-    void drawHorse(QPainter& p, RaceState& r, int i);
+    void drawPost(QPainter& p, const RaceState& r, int k, int lastPost);
+    void drawObstacle(QPainter& p, const RaceState& r, int i, const QString* question);
+    void drawHorse(QPainter& p, const RaceState& r, int i);
 
     const Tile& postTile(int k, int last);
     const Tile& obstacleTile(const QString& text);

@@ -276,7 +276,7 @@ QLabel* frmMain::field(const QString& name) const
 
 void frmMain::Draw_Race()
 {
-    m_picGWork->setImage(m_scene.Draw_Race(m_state, m_engine->race()));
+    m_picGWork->setImage(m_scene.Draw_Race(m_state.params, m_state.questions, m_state.session.Play_Mode, m_engine->race()));
 }
 
 void frmMain::Draw_Speed()

@@ -3,7 +3,7 @@
 #include "race/race_params.h"
 
 #include "common/time_text.h"
-#include "drawing/scenery.h"
+#include "race/scenery.h"
 #include "questions/obstacle_place.h"
 #include "questions/question_gen.h"
 
@@ -102,6 +102,12 @@ void RaceEngine::drawRace()
 {
     if (m_observer)
         m_observer->Draw_Race();
+    // The crash pose is shown in exactly one frame, also when the horse is out of sight, and
+    // whether or not a window draws it, so that a race runs the same with and without one.
+    for (int n = firstHorse(); n <= lastHorse(); ++n) {
+        if (m_race.Horse[at(n)].Frame == 4)
+            m_race.Horse[at(n)].Frame = 1;
+    }
 }
 
 void RaceEngine::drawSpeed()

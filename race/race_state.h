@@ -18,6 +18,7 @@ struct Cell {
     int32_t Y = 0;
     int32_t W = 0;
     int32_t H = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 constexpr int kPictureWidth = 489;    // the course picture, pixels
@@ -78,6 +79,8 @@ struct RaceState {
     int32_t Player_Time = 0;  // D_Time in hundredths: the player's race time once home
     QString D_Right_Su = QStringLiteral("0");
     QString D_Wrong_Su = QStringLiteral("0");
+
+    friend bool operator==(const RaceState&, const RaceState&) = default;
 };
 
 }  // namespace pako

@@ -68,7 +68,7 @@ QImage emptyFrame()
 {
     Scene sc;
     RaceScene scene;
-    return scene.Draw_Race(sc.s, sc.r).copy();
+    return scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
 }
 
 // The board of a post as it must look: outlined white box with the label centred on it.
@@ -123,7 +123,7 @@ TEST(RaceScene, PostsCarryTheirLabels)
         sc.setKyori(c.kyori);
         sc.r.Kyori_X[static_cast<size_t>(c.k)] = 200;
         RaceScene scene;
-        const QImage f = scene.Draw_Race(sc.s, sc.r);
+        const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
         EXPECT_EQ(f.copy(200, 200, 50, 20), expectedBoard(QString::fromUtf8(c.label), c.color)) << c.label;
         EXPECT_GT(countColor(f, QRect(201, 201, 48, 18), pal(c.color)), 10) << c.label;
         EXPECT_EQ(f.pixel(223, 220), pal(0));   // pole outline
@@ -146,7 +146,7 @@ TEST(RaceScene, PostsOutOfSightAreSkipped)
         Scene sc;
         sc.r.Kyori_X[1] = c.x;
         RaceScene scene;
-        const QImage& f = scene.Draw_Race(sc.s, sc.r);
+        const QImage& f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
         EXPECT_EQ(f != empty, c.visible) << c.x;
         if (c.x == -30) {
             EXPECT_EQ(f.copy(0, 200, 20, 20), expectedBoard(QStringLiteral("100m"), 0).copy(30, 0, 20, 20));
@@ -167,7 +167,7 @@ TEST(RaceScene, ObstacleTextOnlyInStudyModes)
         sc.s.session.Play_Mode = test::modeOf(c.mode);
         sc.setObstacles({{150, "12+34"}, {300, "5-3", 0}});
         RaceScene scene;
-        const QImage f = scene.Draw_Race(sc.s, sc.r);
+        const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
         const QImage drawnBase = f.copy(150, 300, 49, 20);
         EXPECT_EQ(drawnBase != base, c.text) << c.mode;
         if (c.text) {
@@ -191,7 +191,7 @@ TEST(RaceScene, ObstaclesAreCulledAtTheEdges)
         Scene sc;
         sc.setObstacles({{c.x, "3+4"}});
         RaceScene scene;
-        EXPECT_EQ(scene.Draw_Race(sc.s, sc.r) != empty, c.visible) << c.x;
+        EXPECT_EQ(scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r) != empty, c.visible) << c.x;
     }
 }
 
@@ -207,7 +207,7 @@ TEST(RaceScene, CountdownDigitOnlyWhileCountingDown)
         sc.r.Race_State = c.state;
         sc.r.Count_Down = 3;
         RaceScene scene;
-        const QImage f = scene.Draw_Race(sc.s, sc.r);
+        const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
         const int black = countColor(f, middle, pal(0));
         if (c.digit) {
             EXPECT_GT(black, 400) << "a 70 point digit";
@@ -229,7 +229,7 @@ TEST(RaceScene, HorseDrawnThroughItsMask)
         Scene sc;
         sc.r.Horse[static_cast<size_t>(c.course)] = {c.x, c.y, 32, 32, static_cast<int16_t>(c.pose)};
         RaceScene scene;
-        const QImage f = scene.Draw_Race(sc.s, sc.r);
+        const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
         int outside = 0;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
@@ -255,29 +255,29 @@ TEST(RaceScene, OnlyTheHorsesInTheRaceAreDrawn)
     sc.s.params.Horse_First = 3;
     sc.s.params.Horse_Last = 3;
     RaceScene scene;
-    const QImage f = scene.Draw_Race(sc.s, sc.r);
+    const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
     for (int n = 1; n <= 4; ++n) {
         const QRect area(400, 218 + 20 * (n - 1) + (n == 3 ? 0 : 12), 32, n == 3 ? 32 : 8);
         EXPECT_EQ(f.copy(area) != empty.copy(area), n == 3) << n;
     }
 }
 
-// The crash pose is shown in exactly one frame; the next frame shows pose 1 unless the race
-// sets the crash again. Out of sight the pose is spent all the same.
-TEST(RaceScene, CrashPoseLastsOneFrame)
+// The crash pose shows the flash, pose 1 the running horse; drawing reads the race and
+// changes nothing in it (the race spends the crash pose after its frame).
+TEST(RaceScene, CrashPoseShowsTheFlashAndDrawingChangesNothing)
 {
     const QImage sheet = spriteSheet();
     Scene sc;
     sc.r.Horse[2] = {200, 238, 32, 32, 4};
     sc.r.Horse[4] = {-500, 278, 32, 32, 4};
+    const RaceState before = sc.r;
     RaceScene scene;
-    QImage f = scene.Draw_Race(sc.s, sc.r).copy();
-    EXPECT_EQ(sc.r.Horse[2].Frame, 1);
-    EXPECT_EQ(sc.r.Horse[4].Frame, 1);
+    QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
+    EXPECT_TRUE(sc.r == before);
     EXPECT_GT(countColor(f, QRect(200, 238, 32, 32), pal(14)), 10) << "the flash";
-    f = scene.Draw_Race(sc.s, sc.r).copy();
+    sc.r.Horse[2].Frame = 1;
+    f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
     EXPECT_EQ(countColor(f, QRect(200, 238, 32, 32), pal(14)), countColor(sheet, QRect(0, 32, 32, 32), pal(14)));
-    EXPECT_EQ(sc.r.Horse[2].Frame, 1);
 }
 
 // Clouds and trees are copied with their cyan background, which is the sky.
@@ -289,7 +289,7 @@ TEST(RaceScene, CloudsAndTreesAreCopiedWhole)
     sc.r.Tree[1] = {10, 163, 32, 77, 1};
     sc.r.Tree[2] = {100, 160, 68, 80, 2};
     RaceScene scene;
-    const QImage f = scene.Draw_Race(sc.s, sc.r);
+    const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
     EXPECT_EQ(f.copy(200, 50, 100, 38), sheet.copy(0, 240, 100, 38));
     EXPECT_EQ(f.copy(10, 163, 32, 77), sheet.copy(0, 160, 32, 77));
     EXPECT_EQ(f.copy(100, 160, 68, 80), sheet.copy(32, 160, 68, 80));
@@ -367,8 +367,8 @@ TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
                 x->r.Race_State = step < 2 ? Countdown : Ready;
                 x->r.Count_Down = static_cast<int16_t>(3 - step);
             }
-            const QImage a = cached.Draw_Race(sc.s, sc.r).copy();
-            const QImage b = scratch.Draw_Race(plain.s, plain.r).copy();
+            const QImage a = cached.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
+            const QImage b = scratch.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r).copy();
             ASSERT_EQ(a, b) << mode << " step " << step;
         }
     }
@@ -386,7 +386,7 @@ TEST(RaceScene, CountsBeyondTheArraysAreIgnored)
     sc.r.Tree[1].Frame = 7;
     sc.r.Tree[1].X = 10;
     RaceScene scene;
-    const QImage f = scene.Draw_Race(sc.s, sc.r);
+    const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
     EXPECT_EQ(f.size(), QSize(489, 321));
 }
 
@@ -405,8 +405,8 @@ TEST(RaceScene, SheetWithStrayFigurePixelsStillUsesThePasses)
     RaceScene scratch(sheet);
     scratch.setCaching(false);
     Scene plain = sc;
-    const QImage f = cached.Draw_Race(sc.s, sc.r).copy();
-    EXPECT_EQ(f, scratch.Draw_Race(plain.s, plain.r));
+    const QImage f = cached.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
+    EXPECT_EQ(f, scratch.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r));
     EXPECT_EQ(f.pixel(100, 100), qRgb(0, 0, 255) & paletteColor(11).rgb());  // blue AND sky
     EXPECT_EQ(f.pixel(201, 220), qRgb(255, 0, 0) & paletteColor(11).rgb());  // red AND sky
 }
@@ -420,17 +420,17 @@ TEST(RaceScene, AShownFrameStaysAsItWas)
         sc.r.Horse[1] = {100, 218, 32, 32, 1};
         RaceScene scene;
         scene.setCaching(caching);
-        QImage shown = scene.Draw_Race(sc.s, sc.r);
+        QImage shown = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
         const QImage before = shown.copy();
         for (int step = 1; step <= 3; ++step) {
             sc.r.Horse[1].X += 40;
-            const QImage& next = scene.Draw_Race(sc.s, sc.r);
+            const QImage& next = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
             EXPECT_EQ(shown, before) << caching;
             EXPECT_NE(next, before) << caching;
             EXPECT_NE(next.constBits(), shown.constBits()) << caching;
         }
         shown = QImage();
         sc.r.Horse[1].X = 100;
-        EXPECT_EQ(scene.Draw_Race(sc.s, sc.r), before) << caching;
+        EXPECT_EQ(scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r), before) << caching;
     }
 }

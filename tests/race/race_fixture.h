@@ -9,9 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 
 namespace pako::test {
+
+// What the last frame showed: each horse's pose when the race asked for a drawing.
+struct FrameRecorder final : RaceObserver {
+    const RaceState* race = nullptr;
+    std::array<int16_t, 5> poses{};  // [1..4]
+    void Draw_Race() override
+    {
+        for (size_t n = 1; n <= 4; ++n)
+            poses[n] = race->Horse[n].Frame;
+    }
+    void Draw_Speed() override {}
+    void Draw_Kyori() override {}
+};
 
 class RaceFixture : public ::testing::Test {
 protected:
@@ -21,11 +35,14 @@ protected:
     RecordingSound sound;
     RaceEngine engine{s, rnd, clock, sound};
     RaceState& r = engine.race();
+    FrameRecorder shown;
 
     RaceFixture()
     {
         s.session.AppPath = QStringLiteral("/game/");
         s.player.Set_KoukaOn = kOff;
+        shown.race = &r;
+        engine.setObserver(&shown);
     }
 
     size_t own() const { return static_cast<size_t>(s.player.Own_Course); }

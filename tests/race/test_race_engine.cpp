@@ -329,7 +329,8 @@ TEST_F(RaceFixture, WrongAnswerCrashesOnceAndTheObstacleIsNotCountedCleared)
     EXPECT_EQ(r.D_Wrong_Su, QStringLiteral("1"));
     EXPECT_EQ(s.questions.Ques[1].Status, 1);
     EXPECT_EQ(r.Horse_Speed[1], 0.0f);
-    EXPECT_EQ(r.Horse[1].Frame, 4);
+    EXPECT_EQ(shown.poses[1], 4);        // the crash pose is in this tick's frame
+    EXPECT_EQ(r.Horse[1].Frame, 1);      // and in no other
     EXPECT_EQ(r.Horse[1].X, 400);
     EXPECT_EQ(o.X + o.W - 9, 400);  // set back to the obstacle's slanted rear
     EXPECT_TRUE(r.In_Key.isEmpty());
@@ -344,7 +345,7 @@ TEST_F(RaceFixture, WrongAnswerCrashesOnceAndTheObstacleIsNotCountedCleared)
     keys("L");
     tick();  // runs into it again
     EXPECT_EQ(r.Horse_Speed[1], 0.0f);
-    EXPECT_EQ(r.Horse[1].Frame, 4);
+    EXPECT_EQ(shown.poses[1], 4);
     EXPECT_EQ(s.outcome.Wrong_Su, 1);
 
     keys("7");  // a full entry starts the standing horse, and it is the right one
@@ -474,18 +475,18 @@ TEST_F(RaceFixture, ComputerHorseCrashesAndPauses)
     tick();
     EXPECT_EQ(r.Horse_Crash[2], kOn);
     EXPECT_EQ(r.Horse_Speed[2], 0.0f);
-    EXPECT_EQ(r.Horse[2].Frame, 4);
+    EXPECT_EQ(shown.poses[2], 4);
     EXPECT_EQ(r.Horse[2].X, 345 + 49 - 6);
     EXPECT_EQ(s.outcome.Wrong_Su, 0);  // not the player's
     tick();
     EXPECT_EQ(r.Horse_Crash[2], kOff);
     EXPECT_EQ(r.Horse_Speed[2], 0.0f);
     EXPECT_EQ(r.Horse[2].X, 388);
-    EXPECT_EQ(r.Horse[2].Frame, 1);
+    EXPECT_EQ(shown.poses[2], 1);
     tick();
     EXPECT_EQ(r.Horse_Crash[2], kOn);
     EXPECT_EQ(r.Horse[2].X, 388);
-    EXPECT_EQ(r.Horse[2].Frame, 4);
+    EXPECT_EQ(shown.poses[2], 4);
 }
 
 // ---- finish ----

@@ -234,3 +234,75 @@ TEST_F(RaceWindowFixture, ClosingMidRaceStopsEverythingAndShowsTheTitle)
     w->Timer2_Timer();
     EXPECT_EQ(w->engine().race().D_Time, before);
 }
+
+// A race run by the engine alone and the same race run through the window, which draws every
+// frame and both gauges, end in the same state tick by tick: drawing only reads the race, so
+// the simulator and the benchmarks see the races children play.
+TEST_F(RaceWindowFixture, HeadlessRaceMatchesTheRaceShownInTheWindow)
+{
+    for (PlayMode mode : {PlayMode::Study, PlayMode::Game}) {
+        SCOPED_TRACE(playModeCode(mode).toStdString());
+        state.player.Etc_Speed = {0.0f, 12.0f, 20.0f, 28.0f};
+        AppState alone = state;
+        alone.session.Play_Mode = mode;
+        test::ScriptedRandom aloneRnd;
+        for (int i = 0; i < rnd.draws(); ++i)
+            aloneRnd.Rnd();  // the window's source is where the modes before left it
+        test::FakeClock aloneClock;
+        aloneClock.now = clock.now;
+        test::RecordingSound aloneSound;
+        RaceEngine headless(alone, aloneRnd, aloneClock, aloneSound);
+        headless.openWindow();
+
+        auto w = open(mode);
+        RaceEngine& shown = w->engine();
+        ASSERT_TRUE(shown.race() == headless.race());
+
+        w->cmdStart_Click();
+        headless.startPressed();
+        for (int beat = 0; beat < 4; ++beat) {
+            if (beat > 0) {
+                clock.advance(1000);
+                aloneClock.advance(1000);
+            }
+            w->Timer2_Timer();
+            headless.countdownStep();
+        }
+        int missed = 0;  // the obstacle last answered wrong: the next try there is right
+        for (int t = 1; t <= 600 && shown.race().Timer1_Enabled; ++t) {
+            // Speed up now and then, answer every other sum right and the rest wrong, jump
+            // in the game: crashes, jumps and landings all happen on the way.
+            const auto both = [&](const QString& code) {
+                w->Key_In(code);
+                headless.Key_In(code);
+            };
+            const RaceState& r = shown.race();
+            if (t % 25 == 1) {
+                both(QStringLiteral("L"));
+            } else if (isStudyMode(mode) && r.Ques_No != 0 && r.In_Key.isEmpty()) {
+                const int16_t ans = state.questions.Ques[static_cast<size_t>(r.Ques_No)].Ans;
+                const bool wrong = r.Ques_No % 2 == 1 && missed != r.Ques_No;
+                if (wrong)
+                    missed = r.Ques_No;
+                const QString typed = QString::number(wrong ? (ans + 1) % 10 : ans);
+                for (const QChar c : typed)
+                    both(QString(c));
+            } else if (!isStudyMode(mode) && t % 17 == 0) {
+                both(QStringLiteral("J"));
+            }
+            clock.advance(30);
+            aloneClock.advance(30);
+            if (headless.tick() == RaceEngine::TickResult::RaceOver)
+                break;
+            w->Timer1_Timer();
+            ASSERT_TRUE(shown.race() == headless.race()) << "tick " << t;
+            ASSERT_EQ(state.outcome.Goal_Time, alone.outcome.Goal_Time) << "tick " << t;
+            ASSERT_EQ(state.outcome.Wrong_Su, alone.outcome.Wrong_Su) << "tick " << t;
+        }
+        if (isStudyMode(mode)) {
+            EXPECT_GT(alone.outcome.Right_Su, 0);
+            EXPECT_GT(alone.outcome.Wrong_Su, 0);
+        }
+        w->close();
+    }
+}

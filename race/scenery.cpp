@@ -1,4 +1,4 @@
-#include "drawing/scenery.h"
+#include "race/scenery.h"
 
 #include "common/random.h"
 
