@@ -6,7 +6,7 @@
 
 #include "common/random.h"
 #include "common/state.h"
-#include "race/race_autopilot.h"
+#include "simulation/race_autopilot.h"
 #include "race/race_state.h"
 
 namespace pako::bench {

@@ -1,5 +1,6 @@
 // Message boxes of the game, behind a narrow interface so that tests of the windows can
-// answer them without a modal loop. main.cpp hands every window the QMessageBox one.
+// answer them without a modal loop. main.cpp hands every window the QMessageBox one
+// (widgets/message_box_prompter.h).
 #pragma once
 
 #include <QString>
@@ -15,12 +16,6 @@ public:
     virtual void exclamation(QWidget* parent, const QString& title, const QString& text) = 0;
     // Yes and No with an exclamation icon, No the default button; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
-};
-
-class MessageBoxPrompter final : public Prompter {
-public:
-    void exclamation(QWidget* parent, const QString& title, const QString& text) override;
-    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace pako

@@ -1,7 +1,7 @@
 #include "race/frm_main.h"
 
 #include "common/look.h"
-#include "common/picture_widget.h"
+#include "widgets/picture_widget.h"
 #include "common/time_text.h"
 #include "records/frm_result.h"
 #include "records/high_scores.h"
@@ -10,8 +10,8 @@
 #include "records/record_messages.h"
 #include "records/review_file.h"
 #include "settings/frm_settei.h"
-#include "shell/frm_about.h"
-#include "shell/help_window.h"
+#include "widgets/frm_about.h"
+#include "widgets/help_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

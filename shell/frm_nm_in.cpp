@@ -4,7 +4,7 @@
 #include "records/player_file.h"
 #include "records/record_messages.h"
 #include "settings/settings_record.h"
-#include "shell/player_name.h"
+#include "records/player_name.h"
 
 #include <QFile>
 #include <QGuiApplication>

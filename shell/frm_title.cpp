@@ -2,16 +2,16 @@
 
 #include "common/app_path.h"
 #include "common/look.h"
-#include "common/picture_widget.h"
+#include "widgets/picture_widget.h"
 #include "drawing/paint.h"
 #include "race/frm_main.h"
 #include "records/high_scores.h"
 #include "records/player_file.h"
 #include "records/record_messages.h"
 #include "records/review_file.h"
-#include "shell/frm_about.h"
+#include "widgets/frm_about.h"
 #include "shell/frm_nm_in.h"
-#include "shell/help_window.h"
+#include "widgets/help_window.h"
 
 #include <QDir>
 #include <QFileInfo>

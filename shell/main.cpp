@@ -2,10 +2,10 @@
 // monotonic clock, the sound layer, the message boxes and the per-user settings store.
 #include "assets/assets.h"
 #include "common/look.h"
-#include "common/prompter.h"
+#include "widgets/message_box_prompter.h"
 #include "common/random.h"
 #include "common/services.h"
-#include "common/sound_qt.h"
+#include "sound/sound_qt.h"
 #include "common/state.h"
 #include "shell/frm_title.h"
 #include "shell/single_instance.h"

@@ -6,7 +6,7 @@
 //   race_sim --mode WB --wrong player.wrg
 #include "common/state.h"
 #include "questions/question_gen.h"
-#include "race/race_autopilot.h"
+#include "simulation/race_autopilot.h"
 #include "records/review_file.h"
 
 #include <QCommandLineParser>

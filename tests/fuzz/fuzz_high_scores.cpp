@@ -44,7 +44,7 @@ void checkTable(const AppState& s)
 }
 
 // Reads both tables, enters a race, and reads the saved table back through a fresh store.
-void exercise(const QString& path, const QString& mode)
+void exercise(const QString& path, PlayMode mode)
 {
     AppState s;
     s.session.Play_Mode = mode;

@@ -1,4 +1,4 @@
-#include "race/race_autopilot.h"
+#include "simulation/race_autopilot.h"
 #include "records/review_file.h"
 
 #include <QBuffer>

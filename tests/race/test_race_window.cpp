@@ -1,10 +1,10 @@
 // The race window as a view over the engine: layout by mode, the window-level keys and the
 // keypad, and the end of a race waiting for its modal windows inside the last tick.
 #include "tests/support/modes.h"
-#include "common/picture_widget.h"
+#include "widgets/picture_widget.h"
 #include "common/services.h"
 #include "race/frm_main.h"
-#include "race/race_autopilot.h"
+#include "simulation/race_autopilot.h"
 #include "records/player_file.h"
 #include "records/review_file.h"
 #include "settings/settings_record.h"

@@ -1,7 +1,7 @@
 // A thousand races in a row through the race engine, in every mode and at every course length,
 // as a child who plays all afternoon would run them: every race must end, and nothing may pile
 // up from one race to the next (a container that keeps growing, a heap that keeps rising).
-#include "race/race_autopilot.h"
+#include "simulation/race_autopilot.h"
 #include "race/race_engine.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // The about box and the help window.
-#include "shell/frm_about.h"
-#include "shell/help_window.h"
+#include "widgets/frm_about.h"
+#include "widgets/help_window.h"
 #include "tests/support/fakes.h"
 
 #include <QFile>

@@ -2,11 +2,11 @@
 // with names that look like markup. Whatever happens, the child gets a clear message where it
 // matters, the files saved before stay as they were, nothing appears or disappears in the
 // folders, and the game goes on being usable.
-#include "common/prompter.h"
+#include "widgets/message_box_prompter.h"
 #include "common/random.h"
 #include "common/services.h"
 #include "race/frm_main.h"
-#include "race/race_autopilot.h"
+#include "simulation/race_autopilot.h"
 #include "records/player_file.h"
 #include "records/record_messages.h"
 #include "records/review_file.h"

@@ -1,5 +1,5 @@
 // The rule that decides whether a name can become a player's file name.
-#include "shell/player_name.h"
+#include "records/player_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,12 @@
-// Test entry point: a QApplication on whatever platform QT_QPA_PLATFORM names (offscreen in
-// ctest), and a settings store and home folder redirected into a temporary folder so that no
-// test ever reads or writes the user's real files.
+// Test entry point: a QGuiApplication (a QApplication for the tests of windows, built with
+// PAKO_TEST_WIDGETS) on whatever platform QT_QPA_PLATFORM names (offscreen in ctest), and a
+// settings store and home folder redirected into a temporary folder so that no test ever reads
+// or writes the user's real files.
+#ifdef PAKO_TEST_WIDGETS
 #include <QApplication>
+#else
+#include <QGuiApplication>
+#endif
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -23,7 +28,11 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Pako_Rin_tests"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path() + QStringLiteral("/settings"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path() + QStringLiteral("/settings"));
+#ifdef PAKO_TEST_WIDGETS
     QApplication app(argc, argv);
+#else
+    QGuiApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

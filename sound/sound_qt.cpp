@@ -1,4 +1,4 @@
-#include "common/sound_qt.h"
+#include "sound/sound_qt.h"
 
 #include <QAudioDevice>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "common/prompter.h"
+#include "widgets/message_box_prompter.h"
 
 #include <QMessageBox>
 

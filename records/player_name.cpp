@@ -1,4 +1,4 @@
-#include "shell/player_name.h"
+#include "records/player_name.h"
 
 #include "records/coded_text.h"
 

@@ -1,4 +1,4 @@
-#include "shell/frm_about.h"
+#include "widgets/frm_about.h"
 
 #include "assets/assets.h"
 #include "common/look.h"

@@ -1,4 +1,4 @@
-#include "race/race_autopilot.h"
+#include "simulation/race_autopilot.h"
 
 #include <algorithm>
 
