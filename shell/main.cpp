@@ -8,6 +8,7 @@
 #include "sound/sound_qt.h"
 #include "common/state.h"
 #include "shell/frm_title.h"
+#include "shell/qt_translations.h"
 #include "shell/single_instance.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Pako_Rin"));
     QApplication::setWindowIcon(pako::programIcon());
     QApplication::setFont(pako::gothicFont(9));
+    // Yes / No and Qt's other texts in Japanese; without the catalogue they stay English.
+    const std::unique_ptr<QTranslator> qtTexts = pako::loadQtTranslations();
 
     pako::MessageBoxPrompter prompter;
 

@@ -2,7 +2,9 @@
 // replaced only after a Yes, Enter and Escape act as the two buttons, and names that cannot
 // safely be a file name are refused before any file is touched.
 #include "shell/frm_nm_in.h"
+#include "shell/qt_translations.h"
 #include "tests/support/fakes.h"
+#include "tests/support/modal_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,6 +271,48 @@ TEST_F(Registration, FailedWriteKeepsEverything)
     EXPECT_EQ(prompter.shown, QStringList{"データ エラー|データを ほぞん できませんでした！"});
     EXPECT_NE(w2.result(), QDialog::Accepted);
     EXPECT_FALSE(QDir(tmp.path() + QStringLiteral("/gone")).exists());
+}
+
+// The one question that erases a child's records is asked with Qt's own buttons: with Qt's
+// Japanese catalogue they read はい and いいえ, No stays the default, and without the catalogue
+// the question is still asked (in English buttons) and answered.
+TEST(QtTexts, TheEraseQuestionHasJapaneseButtonsWhenTheCatalogueIsThere)
+{
+    QTemporaryDir noCatalogue;
+    struct Row {
+        const char* what;
+        QString folder;
+        bool loads;
+        QString yes, no;
+    };
+    const Row rows[] = {
+        {"Qt's translations", defaultQtTranslationsFolder(), true, QStringLiteral("はい(&Y)"),
+         QStringLiteral("いいえ(&N)")},
+        {"no catalogue", noCatalogue.path(), false, QStringLiteral("&Yes"), QStringLiteral("&No")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::unique_ptr<QTranslator> qtTexts = loadQtTranslations(row.folder);
+        EXPECT_EQ(qtTexts != nullptr, row.loads);
+
+        test::ModalDriver modals;
+        QString yes, no;
+        bool noIsDefault = false;
+        modals.then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            yes = box->button(QMessageBox::Yes)->text();
+            no = box->button(QMessageBox::No)->text();
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            box->button(QMessageBox::No)->click();
+        });
+        MessageBoxPrompter prompter;
+        EXPECT_FALSE(prompter.askYesNo(nullptr, QStringLiteral("まえのデータをけしますよ"),
+                                       QStringLiteral("このなまえはだれかがいれています。まえのデータをけしてもいいですか？")));
+        EXPECT_EQ(yes, row.yes);
+        EXPECT_EQ(no, row.no);
+        EXPECT_TRUE(noIsDefault);
+    }
 }
 
 }  // namespace
