@@ -56,7 +56,9 @@ QPushButton* button(QWidget* parent, const QString& caption, const QRect& geomet
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(geometry);
     b->setFont(font);
-    b->setAutoDefault(false);
+    // Enter presses the button that has the focus ("スタート" after each race), as Space does;
+    // the window's own keys are taken before the button sees them.
+    b->setAutoDefault(true);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }

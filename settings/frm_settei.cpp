@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -88,6 +89,8 @@ frmSettei::frmSettei(PlayerData& player, const Session& session, SoundSink& soun
     SSTab1->setCurrentIndex(0);
     for (int i = 0; i <= 3; ++i) {
         cmdSettei[i]->setObjectName(QStringLiteral("cmdSettei%1").arg(i));
+        // No button is the window's default (see keyPressEvent).
+        cmdSettei[i]->setAutoDefault(false);
         connect(cmdSettei[i], &QPushButton::clicked, this, [this, i] { cmdSettei_Click(i); });
     }
 
@@ -403,6 +406,20 @@ void frmSettei::cmdSettei_Click(int index)
     }
     applySettingsForm(m_form, m_player, m_session, m_sound);
     accept();
+}
+
+// The window has no default button: Enter in a name box or the list must not close it and save
+// half-typed names. Enter on a command button that has the focus presses it, as Space does.
+void frmSettei::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isVisible() && focused->isEnabled())
+            focused->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmSettei::placeWindow(QWidget* raceWindow)

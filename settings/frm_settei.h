@@ -42,6 +42,9 @@ public:
     void Down_Click(int index);
     void Up_Click(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QPoint pageOrigin() const;
     void buildHorseTab(QWidget* page);

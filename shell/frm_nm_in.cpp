@@ -46,7 +46,8 @@ frmNM_IN::frmNM_IN(Session& session, PlayerData& player, Prompter& prompter, QWi
     cmdNM_IN[1]->setGeometry(twipsRect(2400, 1200, 1095, 375));
     for (int i = 0; i < 2; ++i) {
         cmdNM_IN[i]->setObjectName(QStringLiteral("cmdNM_IN%1").arg(i));
-        cmdNM_IN[i]->setAutoDefault(false);
+        // Enter presses the button that has the focus (in the name box it registers, below).
+        cmdNM_IN[i]->setAutoDefault(true);
         connect(cmdNM_IN[i], &QPushButton::clicked, this, [this, i] { cmdNM_IN_Click(i); });
     }
 

@@ -81,7 +81,8 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
         const ButtonSpec& b = kButtons[i];
         auto* button = new QPushButton(QString::fromUtf16(b.caption), client);
         button->setGeometry(twipsRect(b.left, b.top, b.width, 375));
-        button->setAutoDefault(false);
+        // Enter presses the button that has the focus, as Space does.
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdtitle_Click(static_cast<int>(i)); });
         setTabOrder(previous, button);
         previous = button;

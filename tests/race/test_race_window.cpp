@@ -160,6 +160,23 @@ TEST_F(RaceWindowFixture, KeypadFollowsTheSettingAndSilencesTheKeyboard)
     EXPECT_EQ(ownSpeed(*w), 4.0f);
 }
 
+// Enter presses "スタート", which has the focus when the window opens and after each race; the
+// window's own keys still steer and are not taken for a button press.
+TEST_F(RaceWindowFixture, EnterPressesTheFocusedStartButton)
+{
+    auto w = open(PlayMode::Game);
+    auto keyOnStart = [&w](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w->cmdStart(), &e);
+    };
+    keyOnStart(Qt::Key_Left);
+    EXPECT_EQ(ownSpeed(*w), 4.0f);
+    EXPECT_EQ(w->engine().race().Race_State, Ready);
+    keyOnStart(Qt::Key_Return);
+    EXPECT_EQ(w->engine().race().Race_State, Countdown);
+    EXPECT_FALSE(w->cmdStart()->isEnabled());
+}
+
 // Digits mean nothing until the race shows a question: before the first tick they are dropped.
 TEST_F(RaceWindowFixture, DigitsBeforeTheFirstTickAreIgnored)
 {

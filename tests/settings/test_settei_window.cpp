@@ -233,6 +233,40 @@ TEST_F(SetteiWindow, CancelChangesNothing)
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
+// No button is the default: Enter in a name box or the list leaves the window open with
+// nothing saved; Enter on a focused "ＯＫ" or "キャンセル" presses that button.
+TEST_F(SetteiWindow, EnterPressesOnlyAFocusedButton)
+{
+    struct Row {
+        const char* target;
+        bool closes;
+        bool applies;
+    };
+    const Row rows[] = {
+        {"txtOwn_NM", false, false}, {"txtEtc_NM2", false, false}, {"lstKyori", false, false},
+        {"cmdSettei0", true, true},   {"cmdSettei1", true, false},   {"cmdSettei2", true, true},
+        {"cmdSettei3", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        AppState st = s;
+        frmSettei w(st.player, st.session, sound, prompter, nullptr);
+        w.show();
+        child<QLineEdit>(w, "txtOwn_NM")->setText(QStringLiteral("はやて"));
+        QWidget* target = child<QWidget>(w, row.target);
+        auto* tabs = child<QTabWidget>(w, "SSTab1");
+        for (int page = 0; page < tabs->count() && !target->isVisible(); ++page)
+            tabs->setCurrentIndex(page);
+        ASSERT_TRUE(target->isVisible());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(!w.isVisible(), row.closes);
+        EXPECT_EQ(w.result() == QDialog::Accepted, row.applies);
+        EXPECT_EQ(st.player.Own_NM, row.applies ? QStringLiteral("はやて") : s.player.Own_NM);
+    }
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
 TEST_F(SetteiWindow, SlidersShowTheirValueAndOkConvertsIt)
 {
     frmSettei w(s.player, s.session, sound, prompter, nullptr);

@@ -194,6 +194,31 @@ TEST_F(Registration, EnterRegistersAndEscapeCloses)
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
+// Enter presses the command button that has the focus, as Space does: OK registers, cancel
+// closes without a file.
+TEST_F(Registration, EnterPressesTheFocusedButton)
+{
+    struct Row {
+        const char* button;
+        const char* name;
+        QDialog::DialogCode result;
+    };
+    for (const Row& row : {Row{"cmdNM_IN0", "jiro", QDialog::Accepted}, Row{"cmdNM_IN1", "saburo", QDialog::Rejected}}) {
+        SCOPED_TRACE(row.button);
+        frmNM_IN w(s.session, s.player, prompter, nullptr);
+        w.show();
+        QTest::keyClicks(box(w), QString::fromLatin1(row.name));
+        QPushButton* button = w.findChild<QPushButton*>(QString::fromLatin1(row.button));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), row.result);
+        EXPECT_EQ(QFile::exists(file(QString::fromLatin1(row.name) + QStringLiteral(".dat"))),
+                  row.result == QDialog::Accepted);
+    }
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
 TEST_F(Registration, EmptyNameAsksForOne)
 {
     frmNM_IN w(s.session, s.player, prompter, nullptr);

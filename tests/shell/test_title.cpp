@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,36 @@ TEST_F(TitleFixture, EnterAndDoubleClickStartStudyModeAndTheTitleReturns)
     EXPECT_EQ(state.session.Play_Mode, PlayMode::Study);
     EXPECT_EQ(state.session.UserNM, QStringLiteral("aki"));
     raceWindow(title)->close();
+}
+
+// Enter presses the command button that has the focus, as Space and a click do.
+TEST_F(TitleFixture, EnterPressesTheFocusedButton)
+{
+    addPlayer(QStringLiteral("taro"));
+    frmTitle title(services);
+    title.startUp(dir.path());
+    title.show();
+
+    QTest::keyClick(title.cmdtitle(1), Qt::Key_Return);
+    ASSERT_NE(raceWindow(title), nullptr);
+    EXPECT_EQ(state.session.Play_Mode, PlayMode::Game);
+    raceWindow(title)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QStringList opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << modal->windowTitle();
+            modal->close();
+        }
+    });
+    closer.start(5);
+    QTest::keyClick(title.cmdtitle(5), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("ピコリン！---【なまえとうろく】")});
+
+    QTest::keyClick(title.cmdtitle(6), Qt::Key_Return);
+    EXPECT_FALSE(title.isVisible());
 }
 
 // Review mode with nothing to review says so and stays on the title; the empty review file
