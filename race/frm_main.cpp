@@ -3,6 +3,7 @@
 #include "common/look.h"
 #include "widgets/picture_widget.h"
 #include "common/time_text.h"
+#include "race/race_keys.h"
 #include "records/frm_result.h"
 #include "records/high_scores.h"
 #include "records/player_file.h"
@@ -415,17 +416,8 @@ void frmMain::Key_In(const QString& code)
 
 QString frmMain::keyCode(const QKeyEvent* key) const
 {
-    const bool study = isStudyMode(m_state.session.Play_Mode);
-    switch (key->key()) {
-    case Qt::Key_Left: return QStringLiteral("L");
-    case Qt::Key_Right: return QStringLiteral("R");
-    case Qt::Key_Space: return study ? QString() : QStringLiteral("J");
-    case Qt::Key_Backspace: return study ? QStringLiteral("C") : QString();
-    default: break;
-    }
-    if (study && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9)
-        return QString(QChar(u'0' + (key->key() - Qt::Key_0)));
-    return {};
+    const RaceKeyPress press{key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey()};
+    return raceInputCode(press, isStudyMode(m_state.session.Play_Mode), QGuiApplication::platformName());
 }
 
 // The window sees every key before its controls, whichever control has the focus. While the
