@@ -2,9 +2,12 @@
 
 #include "common/look.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,47 @@ int toPixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 // Sizes at 96 dpi, the resolution a QImage paints points at.
 QImage measuringImage() { return QImage(1, 1, QImage::Format_RGB32); }
+
+// Qt's raster engine draws glyphs of more than 64 pixels from their outlines, and an outline
+// carries none of the synthetic bold a face without a bold style gets (the first Japanese
+// gothic found, IPA P Gothic, has none): the 70-point countdown digit would come out regular.
+constexpr double kLargestCachedGlyph = 64;
+
+bool hasBoldStyle(const QString& family)
+{
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::any_of(styles.begin(), styles.end(), [&family](const QString& style) {
+        return QFontDatabase::weight(family, style) >= QFont::Bold;
+    });
+}
+
+// Whether the text would lose its bold: bold asked for, a face without a bold style, and a
+// size beyond the glyph cache on this device.
+bool losesBold(const QFont& font, QPaintDevice* device)
+{
+    if (!font.bold())
+        return false;
+    const double pixels = font.pointSizeF() * device->logicalDpiY() / 72.0;
+    return pixels > kLargestCachedGlyph && !hasBoldStyle(QFontInfo(font).family());
+}
+
+// Draws the regular outline of the text filled and widened by a stroke of 1/24 em, the widening
+// FreeType gives a synthetic bold glyph, with smooth edges as the glyphs have.
+void drawOutlineBold(QPainter& target, const QPoint& baseline, const QFont& font, const QString& text,
+                     const QColor& color)
+{
+    QFont regular = font;
+    regular.setBold(false);
+    QPainterPath path;
+    path.addText(baseline, regular, text);
+    target.save();
+    target.setRenderHint(QPainter::Antialiasing);
+    target.setPen(QPen(color, font.pointSizeF() * target.device()->logicalDpiY() / 72.0 / 24.0, Qt::SolidLine,
+                       Qt::RoundCap, Qt::RoundJoin));
+    target.setBrush(color);
+    target.drawPath(path);
+    target.restore();
+}
 
 QSize extentOn(const QString& text, const QFont& font, QPaintDevice* device)
 {
@@ -93,9 +137,13 @@ void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic,
     const QFontMetrics fm(font, device);
     const QPointF at = boxTextOrigin(QSizeF(fm.horizontalAdvance(text), fm.height()), left, top, width,
                                      height, hAlign, vAlign);
+    const QPoint baseline(toPixel(at.x()), toPixel(at.y()) + fm.ascent());
     target.setFont(font);
     target.setPen(color);
-    target.drawText(QPoint(toPixel(at.x()), toPixel(at.y()) + fm.ascent()), text);
+    if (losesBold(font, device))
+        drawOutlineBold(target, baseline, font, text, color);
+    else
+        target.drawText(baseline, text);
 }
 
 void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const QString& text,

@@ -164,6 +164,42 @@ TEST(PrintInBox, FixedSizeOverhangsCentred)
     EXPECT_LE(std::abs((ink.left() + ink.right()) / 2 - 150), 4);
 }
 
+// Bold text is really bold at every size, also where the face has no bold style and the text is
+// too large for the glyph cache (the 70-point countdown digit): it carries clearly more ink than
+// the regular weight, and stays centred where the regular text would be.
+TEST(PrintInBox, BoldIsBoldAtEverySize)
+{
+    auto printed = [](const QString& text, int size, bool bold) {
+        QImage img = blank(489, 321);
+        QPainter p(&img);
+        Print_In_Box(p, text, bold, false, Qt::black, size, 0, 0, img.width(), img.height(), QStringLiteral("C"),
+                     QStringLiteral("C"));
+        return img;
+    };
+    // Ink as the sum of every pixel's darkness, so that the grey edges of small text count too.
+    auto inkPixels = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += 255 - qGray(img.pixel(x, y));
+        return n / 255;
+    };
+    for (const int size : {9, 24, 40, 60, 70}) {
+        for (const QString& text : {QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("ゴール")}) {
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(size) + " points");
+            const QImage regular = printed(text, size, false);
+            const QImage bold = printed(text, size, true);
+            const int regularInk = inkPixels(regular);
+            const int boldInk = inkPixels(bold);
+            EXPECT_GT(regularInk, 0);
+            EXPECT_GE(boldInk, regularInk * 5 / 4) << boldInk << " pixels of ink bold, " << regularInk << " regular";
+            const QPoint regularCentre = inkBounds(regular, qRgb(255, 255, 255)).center();
+            const QPoint boldCentre = inkBounds(bold, qRgb(255, 255, 255)).center();
+            EXPECT_LE((regularCentre - boldCentre).manhattanLength(), 2 + size / 20);
+        }
+    }
+}
+
 // Every scheme runs from black in the top band to its full colour in the bottom band, in
 // 256 bands of equal height; "M" paints nothing else.
 TEST(DrawBack, GradientBandsPerScheme)
