@@ -233,7 +233,13 @@ void frmMain::applyModeLayout()
 // Keypad, swatch and course box follow the settings (also after the settings window).
 void frmMain::refreshIndicators()
 {
-    m_picCommand->setVisible(isOn(m_state.player.Set_Tenkey));
+    const bool keypad = isOn(m_state.player.Set_Tenkey);
+    m_picCommand->setVisible(keypad);
+    // The keypad stands over the guidance. The wrapped third line needs its three text lines and
+    // so reaches 50 twips below the keypad: the guidance is hidden while the keypad is up, so
+    // that none of it peeks out underneath.
+    for (size_t i = 1; i <= 3; ++i)
+        m_cyu[i]->setVisible(!keypad);
     QImage swatch(m_dUmaColor->size(), QImage::Format_RGB32);
     swatch.fill(paletteColor(courseColorNumber(m_state.player.Own_Course)));
     m_dUmaColor->setImage(swatch);

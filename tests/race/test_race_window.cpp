@@ -177,6 +177,37 @@ TEST_F(RaceWindowFixture, EnterPressesTheFocusedStartButton)
     EXPECT_FALSE(w->cmdStart()->isEnabled());
 }
 
+// With the keypad up nothing of the guidance under it shows: below the keypad there is only the
+// window's green. Without the keypad the guidance is shown whole.
+TEST_F(RaceWindowFixture, TheKeypadCoversTheGuidanceCompletely)
+{
+    for (const PlayMode mode : {PlayMode::Study, PlayMode::Game}) {
+        for (const bool keypad : {true, false}) {
+            SCOPED_TRACE(std::string(isStudyMode(mode) ? "study" : "game") + (keypad ? ", keypad" : ", keyboard"));
+            state.player.Set_Tenkey = toFlag(keypad);
+            auto w = open(mode);
+            QLabel* guidance = w->field(QStringLiteral("Cyu3"));
+            EXPECT_EQ(w->picCommand()->isVisible(), keypad);
+            EXPECT_EQ(guidance->isVisible(), !keypad);
+            if (keypad) {
+                const QImage shot = w->centralWidget()->grab().toImage();
+                const QRect pad = w->picCommand()->geometry();
+                int stray = 0;
+                for (int y = pad.bottom() + 1; y < shot.height(); ++y)
+                    for (int x = pad.left(); x <= pad.right(); ++x)
+                        stray += shot.pixel(x, y) != qRgb(0, 255, 0) ? 1 : 0;
+                EXPECT_EQ(stray, 0) << "pixels other than the green below the keypad";
+            } else {
+                const QRect inside = guidance->contentsRect();
+                const QRect text = guidance->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 1000),
+                                                                        Qt::TextWordWrap, guidance->text());
+                EXPECT_LE(text.height(), inside.height());
+            }
+            w->close();
+        }
+    }
+}
+
 // Digits mean nothing until the race shows a question: before the first tick they are dropped.
 TEST_F(RaceWindowFixture, DigitsBeforeTheFirstTickAreIgnored)
 {
