@@ -48,4 +48,13 @@ QFont gothicFont(double pointSize, bool bold, bool italic)
     return fontByName(QStringLiteral("ＭＳ Ｐゴシック"), pointSize, bold, italic);
 }
 
+QFont gothicFixedFont(double pointSize)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                   QStringLiteral("IPAGothic")});
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
 }  // namespace pako

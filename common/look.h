@@ -18,6 +18,11 @@ int courseColorNumber(int course);
 // The design's face is "ＭＳ Ｐゴシック"; where it is missing, a Japanese proportional
 // gothic takes its place, never a Latin face.
 QFont gothicFont(double pointSize, bool bold = false, bool italic = false);
+// Its fixed-pitch sibling ("ＭＳ ゴシック"), whose digits and signs are half an em wide: for
+// numbers in boxes laid out for half-width digits (the proportional gothic found in place of
+// "ＭＳ Ｐゴシック" has wider ones). Where it is missing, a Japanese fixed-pitch gothic with a
+// plain zero (a slashed one reads as a letter to a child).
+QFont gothicFixedFont(double pointSize);
 QFont fontByName(const QString& name, double pointSize, bool bold, bool italic);
 
 constexpr int twips(int t) { return (t + 7) / 15; }

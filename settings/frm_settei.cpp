@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTabBar>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -30,8 +30,59 @@ constexpr int kButtonHeight = 375, kButtonWidth = 1455;
 constexpr int kLabelHeight = 255;
 constexpr int kTextHeight = 300;
 constexpr int kScrollHeight = 255;
-constexpr int kValueWidth = 615, kValueHeight = 405;  // the 18-point value labels
+constexpr int kValueHeight = 405;  // the 18-point value labels
+constexpr int kValueIndent = 1;    // pixels between a value and its box's right border
 constexpr int kArrowSize = 330;
+
+// The widest value a box shows: the sliders end at 100.
+const QString kWidestValue = QStringLiteral("100");
+
+// Width of a bordered value box that shows kWidestValue whole, right-aligned.
+int valueBoxWidth(const QLabel* box)
+{
+    return box->fontMetrics().horizontalAdvance(kWidestValue) + 2 * box->frameWidth() + 2 * kValueIndent;
+}
+
+// Width of a plain unit label ("%", "m") that shows its text whole.
+int unitWidth(const QLabel* unit)
+{
+    return unit->fontMetrics().horizontalAdvance(unit->text()) + 1;
+}
+
+// Places a value box at its left and top and its unit label at unitLeft (right after the box
+// when negative), both as wide as their texts need; values and units are printed in the
+// fixed-pitch gothic, whose half-width digits the boxes were laid out for. Should a face still
+// be too wide and the unit reach past `right` (the last pixel column inside its parent), the
+// unit moves left by just what it overhangs, and the box only as far as the unit then needs,
+// so that both stay whole and visible.
+void placeValueAndUnit(QLabel* box, QLabel* unit, int left, int top, int unitLeft, int right)
+{
+    box->setFont(gothicFixedFont(18));
+    box->setIndent(kValueIndent);
+    unit->setFont(gothicFixedFont(18));
+    const int height = twips(kValueHeight);
+    QRect boxRect(left, top, valueBoxWidth(box), height);
+    QRect unitRect(unitLeft < 0 ? boxRect.right() + 1 : unitLeft, top, unitWidth(unit), height);
+    if (unitRect.right() > right)
+        unitRect.moveRight(right);
+    if (boxRect.right() >= unitRect.left())
+        boxRect.moveRight(unitRect.left() - 1);
+    box->setGeometry(boxRect);
+    unit->setGeometry(unitRect);
+}
+
+// The tabbed panel, telling where its pages lie before it is first shown (Qt lays the pages out
+// only once the panel is visible, and the controls are placed before that).
+class TabPanel final : public QTabWidget {
+public:
+    using QTabWidget::QTabWidget;
+    QRect pageRect() const
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    }
+};
 
 QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name)
 {
@@ -77,7 +128,7 @@ frmSettei::frmSettei(PlayerData& player, const Session& session, SoundSink& soun
     setWindowTitle(windowCaption(QStringLiteral("せってい")));
     setFixedSize(twips(kClientWidth), twips(kClientHeight));
 
-    SSTab1 = new QTabWidget(this);
+    SSTab1 = new TabPanel(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setGeometry(0, 0, width(), height());
     auto* horses = new QWidget;
@@ -104,25 +155,28 @@ frmSettei::frmSettei(PlayerData& player, const Session& session, SoundSink& soun
 // a page starts below the strip and inside the panel's frame.
 QPoint frmSettei::pageOrigin() const
 {
-    const int frame = SSTab1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    return QPoint(frame, SSTab1->tabBar()->sizeHint().height() + frame);
+    return static_cast<const TabPanel*>(SSTab1)->pageRect().topLeft();
+}
+
+int frmSettei::pageWidth() const
+{
+    return static_cast<const TabPanel*>(SSTab1)->pageRect().width();
 }
 
 // One slider row of a computer horse: caption, slider, value box and "%", with the value kept
 // in the form as the slider moves.
 void frmSettei::percentRow(const QString& caption, int captionIndex, const QString& what, int i, int min, int max,
-                           int captionTop, int sliderTop, int valueTop, std::array<QScrollBar*, 4>& sliders,
+                           int captionTop, int sliderTop, int valueLeft, int valueTop,
+                           std::array<QScrollBar*, 4>& sliders,
                            std::array<QLabel*, 4>& values, std::array<int, 4>& percents)
 {
     plainLabel(picSettei, caption, QStringLiteral("L_Uma_NM%1").arg(captionIndex))
         ->setGeometry(twipsRect(2100, captionTop, 2400, kLabelHeight));
     sliders[i] = slider(picSettei, QStringLiteral("hscEtc_%1%2").arg(what).arg(i), min, max);
-    sliders[i]->setGeometry(twipsRect(2100, sliderTop, 2280, kScrollHeight));
+    sliders[i]->setGeometry(twipsRect(2100, sliderTop, 2400, kScrollHeight));
     values[i] = boxLabel(picSettei, QStringLiteral("lblEtc_%1%2").arg(what).arg(i), 18, Qt::AlignRight);
-    values[i]->setGeometry(twipsRect(4470, valueTop, kValueWidth, kValueHeight));
-    auto* unit = plainLabel(picSettei, QStringLiteral("%"), QString());
-    unit->setFont(gothicFont(18));
-    unit->setGeometry(twipsRect(5100, valueTop, 330, kValueHeight));
+    auto* unit = plainLabel(picSettei, QStringLiteral("%"), QStringLiteral("lblEtc_%1Unit%2").arg(what).arg(i));
+    placeValueAndUnit(values[i], unit, twips(valueLeft), twips(valueTop), -1, picSettei->contentsRect().right());
     QLabel* value = values[i];
     connect(sliders[i], &QScrollBar::valueChanged, this, [&percents, value, i](int v) {
         percents[i] = v;
@@ -138,10 +192,10 @@ void frmSettei::buildHorseTab(QWidget* page)
     };
 
     Label2 = plainLabel(page, QStringLiteral("じぶんのうまのなまえ"), QStringLiteral("Label2"));
-    Label2->setGeometry(at(120, 600 + 20, 1800, kLabelHeight));
+    Label2->setGeometry(at(120, 600, 1800, kLabelHeight));
     txtOwn_NM = new QLineEdit(page);
     txtOwn_NM->setObjectName(QStringLiteral("txtOwn_NM"));
-    txtOwn_NM->setGeometry(at(1920, 600 - 20, 1815, kTextHeight));
+    txtOwn_NM->setGeometry(at(1920, 600, 1815, kTextHeight));
     connect(txtOwn_NM, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_form.ownNM = text;
         for (int c = 1; c <= 4; ++c) {
@@ -158,8 +212,10 @@ void frmSettei::buildHorseTab(QWidget* page)
     QPalette grey = picSettei->palette();
     grey.setColor(QPalette::Window, paletteColor(7));
     picSettei->setPalette(grey);
+    // From 10 twips, 5610 wide would run 25 twips past the window's right edge: the panel ends at
+    // the page's edge instead.
     QRect panel = at(10, 960, 5610, 3800);
-    panel.setRight(std::min(panel.right(), SSTab1->width() - 6));
+    panel.setRight(std::min(panel.right(), pageWidth() - 1));
     picSettei->setGeometry(panel);
 
     static const std::array<int, 3> blockTop{0, 1100, 2200};
@@ -179,15 +235,17 @@ void frmSettei::buildHorseTab(QWidget* page)
         });
 
         percentRow(QStringLiteral("スピード"), i + 2, QStringLiteral("Speed"), i, kSpeedMin, kSpeedMax, t + 80, t + 300,
-                   t + 170, hscEtc_Speed, lblEtc_Speed, m_form.speedPercent);
+                   4680, t + 200, hscEtc_Speed, lblEtc_Speed, m_form.speedPercent);
         percentRow(QStringLiteral("ジャンプかくりつ"), i + 5, QStringLiteral("Jump"), i, kJumpMin, kJumpMax, t + 500,
-                   t + 720, t + 600, hscEtc_Jump, lblEtc_Jump, m_form.jumpPercent);
+                   t + 700, 4700, t + 600, hscEtc_Jump, lblEtc_Jump, m_form.jumpPercent);
     }
     QLabel* note = plainLabel(picSettei,
                               QStringLiteral("スピードを０％にすると、そのうまのスピードはプレイヤーのうまにあわせたスピードになります。"),
                               QStringLiteral("Label1"));
     note->setWordWrap(true);
-    note->setGeometry(twipsRect(240, 3290, 5250, 480));
+    // Two lines from its place to the panel's right edge and bottom.
+    const QRect notePlace = twipsRect(720, 3360, 0, 0);
+    note->setGeometry(QRect(notePlace.topLeft(), picSettei->contentsRect().bottomRight()));
 
     cmdSettei[2] = new QPushButton(QStringLiteral("ＯＫ"), page);
     cmdSettei[2]->setGeometry(at(1080, 4850, kButtonWidth, kButtonHeight));
@@ -245,50 +303,49 @@ void frmSettei::buildRaceTab(QWidget* page)
     lblKankaku11 = plainLabel(page, QStringLiteral("しょうがいぶつのさいていかんかく"), QStringLiteral("lblKankaku11"));
     lblKankaku11->setGeometry(at(2760, 1680, 2800, kLabelHeight));
     hscKankaku1 = slider(page, QStringLiteral("hscKankaku1"), kKankaku1Min, kKankaku1Max);
-    hscKankaku1->setGeometry(at(2760, 2040, 1680, kScrollHeight));
+    hscKankaku1->setGeometry(at(2760, 2040, 1900, kScrollHeight));
     lblKankaku1 = boxLabel(page, QStringLiteral("lblKankaku1"), 18, Qt::AlignRight);
-    lblKankaku1->setGeometry(at(4500, 1950, kValueWidth, kValueHeight));
     lblKankaku12 = plainLabel(page, QStringLiteral("m"), QStringLiteral("lblKankaku12"));
-    lblKankaku12->setFont(gothicFont(18));
-    lblKankaku12->setGeometry(at(5130, 1950, 300, kValueHeight));
+    const QPoint value1 = at(4680, 1920, 0, 0).topLeft();
+    placeValueAndUnit(lblKankaku1, lblKankaku12, value1.x(), value1.y(), at(5280, 1920, 0, 0).left(), pageWidth() - 1);
     connect(hscKankaku1, &QScrollBar::valueChanged, this, [this](int v) {
         m_form.kankaku1Metres = v;
         lblKankaku1->setText(QString::number(v));
     });
 
     lblKankaku21 = plainLabel(page, QStringLiteral("しょうがいぶつのばらつきかんかく"), QStringLiteral("lblKankaku21"));
-    lblKankaku21->setGeometry(at(2760, 2430, 2800, kLabelHeight));
+    lblKankaku21->setGeometry(at(2685, 2400, 2800, kLabelHeight));
     hscKankaku2 = slider(page, QStringLiteral("hscKankaku2"), kKankaku2Min, kKankaku2Max);
-    hscKankaku2->setGeometry(at(2760, 2790, 1680, kScrollHeight));
+    hscKankaku2->setGeometry(at(2760, 2750, 1900, kScrollHeight));
     lblKankaku2 = boxLabel(page, QStringLiteral("lblKankaku2"), 18, Qt::AlignRight);
-    lblKankaku2->setGeometry(at(4500, 2700, kValueWidth, kValueHeight));
     lblKankaku22 = plainLabel(page, QStringLiteral("m"), QStringLiteral("lblKankaku22"));
-    lblKankaku22->setFont(gothicFont(18));
-    lblKankaku22->setGeometry(at(5130, 2700, 300, kValueHeight));
+    const QPoint value2 = at(4680, 2640, 0, 0).topLeft();
+    placeValueAndUnit(lblKankaku2, lblKankaku22, value2.x(), value2.y(), at(5280, 2640, 0, 0).left(), pageWidth() - 1);
     connect(hscKankaku2, &QScrollBar::valueChanged, this, [this](int v) {
         m_form.kankaku2Metres = v;
         lblKankaku2->setText(QString::number(v));
     });
 
     static const std::array<int, 5> courseTop{0, 3250, 3600, 3950, 4300};
+    static const std::array<int, 5> courseLabelTop{0, 3350, 3695, 4040, 4400};
     for (int c = 1; c <= 4; ++c) {
         plainLabel(page, QString::number(c) + QStringLiteral("ｺｰｽ"), QStringLiteral("Label%1").arg(c + 3))
-            ->setGeometry(at(2760, courseTop[c] + 60, 600, kLabelHeight));
+            ->setGeometry(at(2760, courseLabelTop[c], 600, kLabelHeight));
         D_Uma_NM[c] = boxLabel(page, QStringLiteral("D_Uma_NM%1").arg(c), 9, Qt::AlignLeft);
         D_Uma_NM[c]->setGeometry(at(3360, courseTop[c], 1335, 350));
     }
     // The arrows sit on the line between the two courses they exchange.
     for (int i = 1; i <= 3; ++i) {
-        const int top = 3425 + (i - 1) * 350 - kArrowSize / 2 + 90;
+        const int top = 3425 + (i - 1) * 350;
         Down[i] = new QToolButton(page);
         Down[i]->setObjectName(QStringLiteral("Down%1").arg(i));
         Down[i]->setText(QStringLiteral("↓"));
-        Down[i]->setGeometry(at(4740, top, kArrowSize, kArrowSize));
+        Down[i]->setGeometry(at(4680, top, kArrowSize, kArrowSize));
         connect(Down[i], &QToolButton::clicked, this, [this, i] { Down_Click(i); });
         Up[i + 1] = new QToolButton(page);
         Up[i + 1]->setObjectName(QStringLiteral("Up%1").arg(i + 1));
         Up[i + 1]->setText(QStringLiteral("↑"));
-        Up[i + 1]->setGeometry(at(5100, top, kArrowSize, kArrowSize));
+        Up[i + 1]->setGeometry(at(5030, top, kArrowSize, kArrowSize));
         connect(Up[i + 1], &QToolButton::clicked, this, [this, i] { Up_Click(i + 1); });
     }
 

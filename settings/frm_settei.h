@@ -47,9 +47,10 @@ protected:
 
 private:
     QPoint pageOrigin() const;
+    int pageWidth() const;
     void buildHorseTab(QWidget* page);
     void percentRow(const QString& caption, int captionIndex, const QString& what, int i, int min, int max,
-                    int captionTop, int sliderTop, int valueTop, std::array<QScrollBar*, 4>& sliders,
+                    int captionTop, int sliderTop, int valueLeft, int valueTop, std::array<QScrollBar*, 4>& sliders,
                     std::array<QLabel*, 4>& values, std::array<int, 4>& percents);
     void buildRaceTab(QWidget* page);
     void loadControls();

@@ -62,8 +62,11 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
 
     // The prompt line: a white box with the text, not an input field.
     m_text1 = new QLabel(QStringLiteral("あなたの なまえ を えらんでね！"), client);
+    m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setTextFormat(Qt::PlainText);
-    m_text1->setGeometry(twipsRect(2040, 1440, 3600, 255).adjusted(0, -4, 0, 0));
+    // 255 twips high from 1440 it would reach 15 twips (a pixel) into the list below, which
+    // starts at 1680: the box ends where the list begins.
+    m_text1->setGeometry(twipsRect(2040, 1440, 3600, 1680 - 1440));
     m_text1->setFont(gothicFont(12, true));
     m_text1->setAlignment(Qt::AlignCenter);
     m_text1->setAutoFillBackground(true);

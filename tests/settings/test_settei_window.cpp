@@ -1,6 +1,7 @@
 // The settings window: what a player sees when it opens, the course editor driven by its
 // arrows and name boxes, controls hidden by mode, OK, cancel, and the missing-kind refusal.
 #include "tests/support/modes.h"
+#include "common/look.h"
 #include "race/race_params.h"
 #include "settings/frm_settei.h"
 #include "settings/settings_record.h"
@@ -99,6 +100,123 @@ TEST_F(SetteiWindow, NewPlayerOpensAsShown)
     EXPECT_EQ(courseName(w, 1), QStringLiteral("たろう"));
     EXPECT_EQ(courseName(w, 4), QStringLiteral("うま3"));
     EXPECT_EQ(child<QLabel>(w, "D_Uma_NM1")->textFormat(), Qt::PlainText);
+}
+
+// Every control sits at its twips: on the tabs from the tabbed panel's top-left (tab strip
+// included), in the grey panel and the frame from theirs; the sliders have their full widths.
+TEST_F(SetteiWindow, ControlsSitAtTheirTwips)
+{
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
+    w.show();
+    auto* tabs = child<QTabWidget>(w, "SSTab1");
+    QWidget* panel = child<QWidget>(w, "picSettei");
+    QWidget* frame = child<QWidget>(w, "frmQ_Syu");
+    struct Row {
+        QString name;
+        QWidget* from;
+        int left, top, width;  // width -1: not checked
+    };
+    std::vector<Row> rows = {
+        {"Label2", tabs, 120, 600, -1},       {"txtOwn_NM", tabs, 1920, 600, 1815}, {"picSettei", tabs, 10, 960, -1},
+        {"Label1", panel, 720, 3360, -1},     {"cmdSettei2", tabs, 1080, 4850, -1}, {"cmdSettei3", tabs, 3360, 4850, -1},
+        {"lblKyori", tabs, 240, 600, -1},     {"lstKyori", tabs, 720, 600, 1335},   {"chkSpeeddown", tabs, 2280, 600, -1},
+        {"chkTenkey", tabs, 2280, 840, -1},   {"chkKoukaOn", tabs, 2280, 1080, -1}, {"frmQ_Syu", tabs, 240, 1560, 2415},
+        {"lblKankaku11", tabs, 2760, 1680, -1}, {"hscKankaku1", tabs, 2760, 2040, 1900},
+        {"lblKankaku21", tabs, 2685, 2400, -1}, {"hscKankaku2", tabs, 2760, 2750, 1900},
+        {"cmdSettei0", tabs, 1080, 4850, -1}, {"cmdSettei1", tabs, 3360, 4850, -1},
+    };
+    for (int i = 1; i <= 3; ++i) {
+        const int t = 1100 * (i - 1);
+        rows.push_back({QStringLiteral("L_Uma_NM%1").arg(i - 1), panel, 120, t + 80, -1});
+        rows.push_back({QStringLiteral("txtEtc_NM%1").arg(i), panel, 120, t + 300, 1815});
+        rows.push_back({QStringLiteral("L_Uma_NM%1").arg(i + 2), panel, 2100, t + 80, -1});
+        rows.push_back({QStringLiteral("hscEtc_Speed%1").arg(i), panel, 2100, t + 300, 2400});
+        rows.push_back({QStringLiteral("L_Uma_NM%1").arg(i + 5), panel, 2100, t + 500, -1});
+        rows.push_back({QStringLiteral("hscEtc_Jump%1").arg(i), panel, 2100, t + 700, 2400});
+        rows.push_back({QStringLiteral("Down%1").arg(i), tabs, 4680, 3425 + 350 * (i - 1), -1});
+        rows.push_back({QStringLiteral("Up%1").arg(i + 1), tabs, 5030, 3425 + 350 * (i - 1), -1});
+    }
+    for (int c = 1; c <= 4; ++c) {
+        rows.push_back({QStringLiteral("Label%1").arg(c + 3), tabs, 2760, std::array{3350, 3695, 4040, 4400}[c - 1], -1});
+        rows.push_back({QStringLiteral("D_Uma_NM%1").arg(c), tabs, 3360, 3250 + 350 * (c - 1), 1335});
+    }
+    for (int k = 1; k <= 12; ++k) {
+        const int left = k <= 5 || k == 11 ? 120 : 1200;
+        const int top = k <= 5 ? 360 * k : k <= 10 ? 360 * (k - 5) : 2400;
+        rows.push_back({QStringLiteral("chkQ_Syu%1").arg(k), frame, left, top, -1});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        QWidget* control = child<QWidget>(w, row.name);
+        tabs->setCurrentIndex(tabs->indexOf(tabs->widget(0)->isAncestorOf(control) ? tabs->widget(0) : tabs->widget(1)));
+        EXPECT_EQ(control->mapTo(row.from, QPoint(0, 0)), QPoint(twips(row.left), twips(row.top)));
+        if (row.width >= 0) {
+            EXPECT_EQ(control->width(), twips(row.width));
+        }
+    }
+}
+
+// A value box shows 100 whole at its place, its unit ("%", "m") right of it inside the
+// window, neither over the slider nor over each other. Where a unit would run past the edge of
+// the window it moves left by just what it overhangs (then it ends exactly at the edge).
+TEST_F(SetteiWindow, ValueBoxesShowAHundredWholeWithTheirUnits)
+{
+    s.player.Etc_Speed = {0.0f, 40.0f, 40.0f, 40.0f};
+    s.player.Etc_Jump = {0.0f, 1.0f, 1.0f, 1.0f};
+    s.player.Set_Kankaku1 = 800;
+    s.player.Set_Kankaku2 = 800;
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
+    w.show();
+    auto* tabs = child<QTabWidget>(w, "SSTab1");
+    struct Row {
+        QString box, unit, slider;
+        int left, top, unitLeft;  // unitLeft -1: right after the box
+    };
+    std::vector<Row> rows = {
+        {"lblKankaku1", "lblKankaku12", "hscKankaku1", 4680, 1920, 5280},
+        {"lblKankaku2", "lblKankaku22", "hscKankaku2", 4680, 2640, 5280},
+    };
+    for (int i = 1; i <= 3; ++i) {
+        const int t = 1100 * (i - 1);
+        rows.push_back({QStringLiteral("lblEtc_Speed%1").arg(i), QStringLiteral("lblEtc_SpeedUnit%1").arg(i),
+                        QStringLiteral("hscEtc_Speed%1").arg(i), 4680, t + 200, -1});
+        rows.push_back({QStringLiteral("lblEtc_Jump%1").arg(i), QStringLiteral("lblEtc_JumpUnit%1").arg(i),
+                        QStringLiteral("hscEtc_Jump%1").arg(i), 4700, t + 600, -1});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.box.toStdString());
+        auto* box = child<QLabel>(w, row.box);
+        auto* unit = child<QLabel>(w, row.unit);
+        auto* slider = child<QWidget>(w, row.slider);
+        ASSERT_TRUE(box != nullptr && unit != nullptr && slider != nullptr);
+        tabs->setCurrentIndex(tabs->widget(0)->isAncestorOf(box) ? 0 : 1);
+        QWidget* parent = box->parentWidget();
+        const QRect inside = parent->contentsRect();
+        // the text shown is the slider's 100, and all of it fits inside the border
+        EXPECT_EQ(box->text(), QStringLiteral("100"));
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + box->indent(), box->contentsRect().width());
+        EXPECT_LE(unit->fontMetrics().horizontalAdvance(unit->text()), unit->width());
+        // in the window, in this order: slider, box, unit
+        EXPECT_LE(unit->geometry().right(), inside.right());
+        EXPECT_LT(slider->geometry().right(), box->geometry().left());
+        EXPECT_LT(box->geometry().right(), unit->geometry().left());
+        // at their places, or moved left by just the unit's overhang
+        // places in the grey panel count from the panel, on the race tab from the tabbed panel
+        const QPoint origin = row.box.startsWith(u"lblEtc") ? QPoint(0, 0) : parent->mapTo(tabs, QPoint(0, 0));
+        const QPoint place = QPoint(twips(row.left), twips(row.top)) - origin;
+        EXPECT_EQ(box->y(), place.y());
+        const int unitPlace = row.unitLeft < 0 ? place.x() + box->width() : twips(row.unitLeft) - origin.x();
+        if (unit->x() < unitPlace) {
+            EXPECT_EQ(unit->geometry().right(), inside.right()) << "moved further than its overhang";
+        } else {
+            EXPECT_EQ(unit->x(), unitPlace);
+        }
+        if (box->x() < place.x()) {
+            EXPECT_EQ(box->geometry().right() + 1, unit->x()) << "moved further than the unit needs";
+        } else {
+            EXPECT_EQ(box->x(), place.x());
+        }
+    }
 }
 
 TEST_F(SetteiWindow, DownOfCourseOneThenOk)

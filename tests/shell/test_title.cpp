@@ -1,4 +1,5 @@
 // The title window: the player list, the mode launch and its refusals, the single instance.
+#include "common/look.h"
 #include "common/services.h"
 #include "race/frm_main.h"
 #include "records/player_file.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -132,6 +134,22 @@ TEST_F(TitleFixture, EnterAndDoubleClickStartStudyModeAndTheTitleReturns)
     EXPECT_EQ(state.session.Play_Mode, PlayMode::Study);
     EXPECT_EQ(state.session.UserNM, QStringLiteral("aki"));
     raceWindow(title)->close();
+}
+
+// The prompt line sits at its twips (2040, 1440, 3600 wide) and ends where the list begins,
+// instead of reaching into it.
+TEST_F(TitleFixture, PromptSitsAtItsTwipsAboveTheList)
+{
+    frmTitle title(services);
+    title.startUp(dir.path());
+    title.show();
+    const auto* prompt = title.findChild<QLabel*>(QStringLiteral("Text1"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text(), QStringLiteral("あなたの なまえ を えらんでね！"));
+    EXPECT_EQ(prompt->geometry().topLeft(), QPoint(twips(2040), twips(1440)));
+    EXPECT_EQ(prompt->width(), twips(3600));
+    EXPECT_EQ(title.lstTitle()->geometry(), twipsRect(2040, 1680, 3600, 1680));
+    EXPECT_EQ(prompt->geometry().bottom() + 1, title.lstTitle()->y());
 }
 
 // Enter presses the command button that has the focus, as Space and a click do.
