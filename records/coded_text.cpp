@@ -13,7 +13,25 @@ namespace {
 // the same Microsoft table there).
 constexpr char kCodePageName[] = "windows-31j";
 constexpr int32_t kQuestionMark = 0x3F;
-const QString kReplacement{QChar(QChar::ReplacementCharacter)};
+
+// Single bytes that Windows' table of code page 932 maps and ICU's does not.
+struct WindowsByte {
+    uint16_t code;
+    char32_t ch;
+};
+constexpr WindowsByte kWindowsBytes[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+};
+
+// A code with no character of its own reads as U+100000 + code (supplementary private use
+// area B, which no input method types).
+constexpr char32_t kKeptCodeBase = 0x100000;
+
+// The value a code is stored as: single bytes as 0..255, double-byte codes sign-extended.
+int32_t storedValue(uint16_t code)
+{
+    return code <= 0xFF ? code : static_cast<int32_t>(static_cast<int16_t>(code));
+}
 
 // Input methods outside Windows type the JIS forms of a few signs (the wave dash above all)
 // where Windows has its own code points. ICU's Windows table has no entry for them, but
@@ -45,12 +63,25 @@ int32_t Cp932Codec::codeOf(char32_t ch)
     if (const auto it = m_codes.constFind(ch); it != m_codes.constEnd())
         return *it;
 
-    // A fresh converter per character: Qt's error flag does not reset with the converter's
-    // state, and a substituted character must be told apart from a real one.
+    for (const WindowsByte& b : kWindowsBytes) {
+        if (b.ch == ch)
+            return b.code;
+    }
     for (const JisForm& form : kJisForms) {
         if (form.ch == ch)
             return static_cast<int16_t>(form.code);
     }
+    if (ch >= kKeptCodeBase && ch - kKeptCodeBase <= 0xFFFF) {
+        // Only a character this codec reads for a code is written back as that code.
+        const auto code = static_cast<uint16_t>(ch - kKeptCodeBase);
+        const QString read = charOf(code);
+        const int32_t stored = read.toUcs4().value(0) == ch ? storedValue(code) : kQuestionMark;
+        m_codes.insert(ch, stored);
+        return stored;
+    }
+
+    // A fresh converter per character: Qt's error flag does not reset with the converter's
+    // state, and a substituted character must be told apart from a real one.
 
     int32_t code = kQuestionMark;
     QStringEncoder encoder(kCodePageName, QStringConverter::Flag::Stateless);
@@ -77,12 +108,21 @@ QString Cp932Codec::charOf(int32_t code)
     if (const auto it = m_chars.constFind(low); it != m_chars.constEnd())
         return *it;
 
+    for (const WindowsByte& b : kWindowsBytes) {
+        if (b.code == low) {
+            const QString text = QString::fromUcs4(&b.ch, 1);
+            m_chars.insert(low, text);
+            return text;
+        }
+    }
+
     QByteArray bytes;
     if (low > 0xFF)
         bytes.append(static_cast<char>(low >> 8));
     bytes.append(static_cast<char>(low & 0xFF));
 
-    QString text = kReplacement;
+    const char32_t kept = kKeptCodeBase + low;
+    QString text = QString::fromUcs4(&kept, 1);
     QStringDecoder decoder(kCodePageName, QStringConverter::Flag::Stateless);
     if (decoder.isValid()) {
         const QString decoded = decoder(bytes);
@@ -90,7 +130,9 @@ QString Cp932Codec::charOf(int32_t code)
         // two characters, or as ICU's substitute control character.
         const bool oneChar = decoded.size() == 1 && !decoded[0].isSurrogate();
         const bool onePair = decoded.size() == 2 && decoded[0].isHighSurrogate() && decoded[1].isLowSurrogate();
-        if (!decoder.hasError() && (oneChar || onePair))
+        // A character stored under another code (the NEC and IBM rows hold some twice) would be
+        // written back under that other one.
+        if (!decoder.hasError() && (oneChar || onePair) && codeOf(decoded.toUcs4().value(0)) == storedValue(low))
             text = decoded;
     }
     m_chars.insert(low, text);

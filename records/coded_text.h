@@ -18,6 +18,12 @@ constexpr int kMaxCodedChars = 32767;
 
 // Converts one character at a time through Qt's ICU converter for code page 932. Keeps what
 // it has converted, so one object serves a whole file. Plain ASCII never reaches ICU.
+//
+// Every stored code reads as a character that is written back as the same code, so a name
+// nobody edited keeps its bytes: the five single bytes ICU does not map read as Windows reads
+// them (0x80 as U+0080, 0xA0 as U+F8F0, 0xFD..0xFF as U+F8F1..U+F8F3), and any other code that
+// is no character of code page 932, or a second code of a character stored under another one,
+// reads as the private character U+100000 + code, kept for this purpose.
 class Cp932Codec {
 public:
     // Whether this Qt carries a converter for code page 932 at all (it needs ICU).
@@ -26,8 +32,7 @@ public:
     // The stored code of one character (a Unicode code point). A character that code page
     // 932 cannot hold is stored as "?" (63), as Windows itself converts it.
     int32_t codeOf(char32_t ch);
-    // The character of a stored code; only its low 16 bits count. A code that is no character
-    // of code page 932 reads as U+FFFD, so that reading never fails on an unknown code.
+    // The character of a stored code; only its low 16 bits count. Never fails: see above.
     QString charOf(int32_t code);
 
 private:

@@ -76,18 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AppState before = sentinel();
     AppState s = sentinel();
     if (!readFrom(bytes, s)) {
-        check(fuzz::samePlayerFields(before, s, false), "a refused file changed the state");
+        check(fuzz::samePlayerFields(before, s), "a refused file changed the state");
         return 0;
     }
     checkUsable(s);
 
-    // What the game would save now must read back as this player; a name character that has
-    // no code comes back as "?", and from then on stays as it is.
+    // What the game would save now must read back as this player, names and all, and saving
+    // that again must give the same bytes.
     AppState again = sentinel();
-    check(readFrom(written(s), again), "a written player did not read back");
-    check(fuzz::samePlayerFields(s, again, true), "a written player read back different");
-    AppState third = sentinel();
-    check(readFrom(written(again), third), "a rewritten player did not read back");
-    check(fuzz::samePlayerFields(again, third, false), "a rewritten player changed again");
+    const QByteArray once = written(s);
+    check(readFrom(once, again), "a written player did not read back");
+    check(fuzz::samePlayerFields(s, again), "a written player read back different");
+    check(written(again) == once, "a rewritten player changed its bytes");
     return 0;
 }

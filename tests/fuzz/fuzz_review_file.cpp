@@ -42,19 +42,6 @@ int64_t promisedCount(const QByteArray& bytes)
     return in.status() == QDataStream::Ok ? count : -1;
 }
 
-bool sameQuestions(const std::vector<QuesRec>& a, const std::vector<QuesRec>& b, bool textsAsWrittenBack)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        QuesRec x = a[i];
-        if (textsAsWrittenBack)
-            x.QText = fuzz::asWrittenBack(x.QText);
-        if (!(x == b[i]))
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -76,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool again = false;
     const std::vector<QuesRec> back = readFrom(written(list), again);
     check(again, "a written list did not read back whole");
-    check(sameQuestions(list, back, true), "a written list read back different");
-    bool third = false;
-    check(sameQuestions(back, readFrom(written(back), third), false) && third, "a rewritten list changed again");
+    check(back == list, "a written list read back different");
+    check(written(back) == written(list), "a rewritten list changed its bytes");
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "tests/records/record_fixtures.h"
 
 #include <QBuffer>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,12 @@ TEST(CodedText, WritesTheWindowsCodesOfEachCharacter)
         EXPECT_EQ(coded(c.text).toHex(' '), hex(c.bytes).toHex(' ')) << c.text.toStdString();
 }
 
-// A reader takes the low 16 bits of each code; a code that is no character reads as U+FFFD
-// instead of failing.
+// A reader takes the low 16 bits of each code and never fails: Windows' single bytes that ICU
+// does not map read as Windows reads them, and a code that is no character (or a second code
+// of a character) reads as the private character U+100000 + code, never as U+FFFD.
 TEST(CodedText, ReadsEveryCodeWithoutFailing)
 {
-    const QString bad(QChar(QChar::ReplacementCharacter));
+    auto ch = [](char32_t c) { return QString::fromUcs4(&c, 1); };
     struct Case { int32_t code; QString text; };
     const Case cases[] = {
         {-32092, QStringLiteral("う")},
@@ -62,15 +64,52 @@ TEST(CodedText, ReadsEveryCodeWithoutFailing)
         {0x123482A4, QStringLiteral("う")},      // high bits are ignored
         {0x31, QStringLiteral("1")},
         {0xB1, QStringLiteral("ｱ")},
-        {0x80, bad},                              // no character in code page 932
-        {0x82, bad},                              // a lead byte alone
-        {0x0141, bad},                            // not a lead byte
-        {0x8220, bad},                            // lead byte with an impossible trail
-        {0xFFFF, bad},
+        {0x80, ch(0x0080)},                       // Windows' own single bytes
+        {0xA0, ch(0xF8F0)},
+        {0xFD, ch(0xF8F1)},
+        {0xFE, ch(0xF8F2)},
+        {0xFF, ch(0xF8F3)},
+        {0x82, ch(0x100082)},                     // a lead byte alone
+        {0x0141, ch(0x100141)},                   // not a lead byte
+        {0x8220, ch(0x108220)},                   // lead byte with an impossible trail
+        {0x8540, ch(0x108540)},                   // a row with no characters
+        {int16_t(0xED40), ch(0x10ED40)},          // 纊 again: Windows stores it as FA 5C
+        {int16_t(0x8790), ch(0x108790)},          // ≒ again: Windows stores it as 81 E0
+        {0xFFFF, ch(0x10FFFF)},
     };
     Cp932Codec codec;
     for (const Case& c : cases)
         EXPECT_EQ(codec.charOf(c.code), c.text) << c.code;
+}
+
+// Every one of the 65536 codes reads as a character of its own, which is written back as the
+// same code, stored as Windows stores it (single bytes as 0..255, double bytes sign-extended):
+// a name nobody touched keeps its bytes, whatever they are.
+TEST(CodedText, EveryCodeRoundTripsToItsOwnBytes)
+{
+    Cp932Codec codec;
+    QHash<QString, int> codeOfText;
+    int failures = 0;
+    for (int code = 0; code <= 0xFFFF && failures < 10; ++code) {
+        const QString text = codec.charOf(code);
+        const QList<uint> chars = text.toUcs4();
+        const int32_t stored = code <= 0xFF ? code : int32_t(int16_t(code));
+        const bool oneChar = chars.size() == 1;
+        const bool back = oneChar && codec.codeOf(chars[0]) == stored;
+        const bool own = !codeOfText.contains(text);
+        codeOfText.insert(text, code);
+        if (!oneChar || !back || !own || text == QString(QChar(QChar::ReplacementCharacter))) {
+            ++failures;
+            ADD_FAILURE() << "code " << std::hex << code << " reads as " << text.toStdString() << (back ? "" : ", not written back")
+                          << (own ? "" : ", like another code");
+        }
+    }
+    // and characters typed here go to Windows' codes for them
+    EXPECT_EQ(codec.codeOf(0xF8F0), 0xA0);
+    EXPECT_EQ(codec.codeOf(0xF8F3), 0xFF);
+    EXPECT_EQ(codec.codeOf(0x0080), 0x80);
+    EXPECT_EQ(codec.codeOf(0x7E8A), int32_t(int16_t(0xFA5C)));  // 纊
+    EXPECT_EQ(codec.codeOf(0x100041), 0x3F);                     // no code reads as this one
 }
 
 // Every character of a text goes through one code and back.

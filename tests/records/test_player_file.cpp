@@ -149,6 +149,35 @@ TEST(PlayerFile, RoundTripKeepsEveryField)
 
 // The Windows program rewrote files without shortening them: bytes after the last row are
 // left-overs of a longer name and must not matter.
+// Names holding codes that are no characters, Windows' own single bytes and second codes of a
+// character are read and saved again with the very bytes they had: the file does not change.
+TEST(PlayerFile, AFileReadAndSavedUnchangedKeepsEveryByte)
+{
+    const QByteArray windows = hiroshiBytes();
+    QByteArray odd = windows.left(42);                  // up to Own_NM
+    odd += hex("0E 00"                                  // fourteen characters:
+               "80 00 00 00 A0 00 00 00 FD 00 00 00"    // single bytes Windows maps
+               "FE 00 00 00 FF 00 00 00"
+               "82 00 00 00"                            // a lead byte alone
+               "40 85 FF FF 20 82 FF FF"                // an empty row, an impossible trail
+               "40 ED FF FF 90 87 FF FF 54 FA FF FF"    // second codes of 纊, ≒ and ¬
+               "40 F0 FF FF FF FF FF FF"                // a user-defined character, FF FF
+               "A4 82 FF FF");                          // う
+    odd += windows.mid(42 + 14, 2);                     // course of horse 1
+    odd += hex("02 00 80 00 00 00 40 85 FF FF");        // its name
+    odd += windows.mid(42 + 14 + 2 + 14);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppState s;
+    s.session.UserFile = dir.filePath(QStringLiteral("ひろし.dat"));
+    ASSERT_TRUE(putFileBytes(s.session.UserFile, odd));
+    ASSERT_TRUE(Dat_Read(s.session, s.player));
+    EXPECT_EQ(s.player.Own_NM.toUcs4().size(), 14);
+    EXPECT_FALSE(s.player.Own_NM.contains(QChar(QChar::ReplacementCharacter)));
+    ASSERT_TRUE(Dat_Write(s.session, s.player));
+    EXPECT_EQ(fileBytes(s.session.UserFile).toHex(' '), odd.toHex(' '));
+}
+
 TEST(PlayerFile, StaleBytesAfterTheLastRowAreIgnored)
 {
     AppState longNames = everyFieldSet();

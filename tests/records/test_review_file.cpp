@@ -120,6 +120,19 @@ TEST(ReviewFile, ACountBeyondTheContentsKeepsTheCompleteEntries)
     EXPECT_EQ(readBytes(negative).size(), 1u);
 }
 
+// A question text with codes that are no characters is written back with the bytes it had.
+TEST(ReviewFile, AListReadAndSavedUnchangedKeepsEveryByte)
+{
+    Player p(" B");
+    const QByteArray odd = hex("01 00 00 00 07 00 02 00 09 00 04 00"
+                               "37 00 00 00 FD 00 00 00 40 85 FF FF 32 00 00 00");
+    ASSERT_TRUE(putFileBytes(p.file(), odd));
+    ASSERT_TRUE(Wrg_Read(p.s.review, p.s.session));
+    ASSERT_EQ(p.s.review.WrongCnt, 1);
+    ASSERT_TRUE(Wrg_Write(p.s.review));
+    EXPECT_EQ(fileBytes(p.file()).toHex(' '), odd.toHex(' '));
+}
+
 // A player without a review file gets the four-byte empty file; an existing one is loaded,
 // a huge count keeps what is there, and a folder in its place is refused.
 TEST(ReviewFile, WrgReadLoadsOrCreates)
