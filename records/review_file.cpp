@@ -101,7 +101,16 @@ bool Wrg_Read(ReviewList& review, const Session& session)
     QFile file(review.Wrg_File);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    review.WrongQues = readReviewList(file);
+    // Saves replace the file in one step, so a list cut short is no half-finished save but
+    // damage: a count changed by a flipped bit, or an entry whose text length swallows the
+    // entries after it. Which one cannot be told, and keeping the front of the list would lose
+    // the rest at the next save; the file stays as it is for someone to mend. Bytes after the
+    // last entry are another matter: the Windows program leaves them when a list gets shorter.
+    bool whole = false;
+    std::vector<QuesRec> list = readReviewList(file, &whole);
+    if (!whole)
+        return false;
+    review.WrongQues = std::move(list);
     review.WrongCnt = entriesIn(review.WrongQues, std::numeric_limits<int32_t>::max());
     return true;
 }

@@ -14,8 +14,10 @@ namespace pako {
 
 // Sets Wrg_File (the session's folder and player) and loads the list into WrongQues / WrongCnt;
 // a player without a file gets an empty one written. False when the file could not be read or
-// created; the list is then empty. A file that promises more questions than it holds keeps the
-// ones that are complete.
+// created; the list is then empty. A list is read whole or not at all: a file that does not
+// hold all the questions its count promises (an empty file, a damaged count, a damaged entry)
+// is refused, so that it is never saved over with what could be read of it. Bytes after the
+// last question are ignored.
 bool Wrg_Read(ReviewList& review, const Session& session);
 // After a race: review mode ("WB") keeps the questions whose obstacle was not cleared, in their
 // order, and every stored question the race did not carry; study mode (" B") appends the ones

@@ -120,6 +120,44 @@ TEST(ReviewFile, ACountBeyondTheContentsKeepsTheCompleteEntries)
     EXPECT_EQ(readBytes(negative).size(), 1u);
 }
 
+// A list is read whole or refused: a file that does not hold every question its count promises
+// loads nothing, reports the failure and stays as it was, so that no save can go over it with
+// what could be read. Cut short by a damaged count or a damaged text length, the same.
+TEST(ReviewFile, AListThatIsNotWholeIsRefusedAndLeftAsItIs)
+{
+    const std::vector<QuesRec> three = listOf({q(1, 1, u"+"), q(12, 5, u"-"), q(3, 4, u"+")});
+    const QByteArray whole = bytesOf(three, 3);  // entries at 4, 24 and 48; 68 bytes
+    auto with = [&whole](int at, const char* bytes) { return QByteArray(whole).replace(at, 4, hex(bytes)); };
+    auto withShort = [&whole](int at, const char* bytes) { return QByteArray(whole).replace(at, 2, hex(bytes)); };
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"an empty file", QByteArray()},
+        {"half a count", hex("03 00")},
+        {"count -1", with(0, "FF FF FF FF")},
+        {"count 0x80000003 (one flipped bit)", with(0, "03 00 00 80")},
+        {"count 0x40000003", with(0, "03 00 00 40")},
+        {"count 4 for three questions", with(0, "04 00 00 00")},
+        {"cut inside the last question", whole.left(60)},
+        {"a negative text length in question 2", withShort(24 + 6, "FF FF")},
+        {"a text length in question 2 beyond the file", withShort(24 + 6, "00 40")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Player p(" B");
+        ASSERT_TRUE(putFileBytes(p.file(), row.bytes));
+        p.s.review.WrongQues = three;
+        p.s.review.WrongCnt = 3;
+        EXPECT_FALSE(Wrg_Read(p.s.review, p.s.session));
+        EXPECT_EQ(p.s.review.WrongCnt, 0);
+        EXPECT_EQ(p.s.review.WrongQues.size(), 1u);
+        EXPECT_EQ(p.s.review.Wrg_File, p.file());
+        EXPECT_EQ(fileBytes(p.file()), row.bytes);
+    }
+}
+
 // A question text with codes that are no characters is written back with the bytes it had.
 TEST(ReviewFile, AListReadAndSavedUnchangedKeepsEveryByte)
 {
@@ -133,8 +171,9 @@ TEST(ReviewFile, AListReadAndSavedUnchangedKeepsEveryByte)
     EXPECT_EQ(fileBytes(p.file()).toHex(' '), odd.toHex(' '));
 }
 
-// A player without a review file gets the four-byte empty file; an existing one is loaded,
-// a huge count keeps what is there, and a folder in its place is refused.
+// A player without a review file gets the four-byte empty file; an existing one is loaded
+// (bytes after its last question, which the Windows program leaves when a list shrinks, are
+// ignored), and a folder in its place is refused.
 TEST(ReviewFile, WrgReadLoadsOrCreates)
 {
     Player p(" B");
@@ -144,8 +183,7 @@ TEST(ReviewFile, WrgReadLoadsOrCreates)
     EXPECT_EQ(fileBytes(p.file()), hex("00 00 00 00"));
 
     const std::vector<QuesRec> two = listOf({q(7, 2, u"+"), q(5, 5, u"-")});
-    QByteArray bytes = bytesOf(two, 2);
-    bytes.replace(0, 4, hex("FF FF FF 7F"));
+    const QByteArray bytes = bytesOf(two, 2) + bytesOf(listOf({q(1, 1, u"+")}), 1).mid(4);
     ASSERT_TRUE(putFileBytes(p.file(), bytes));
     ASSERT_TRUE(Wrg_Read(p.s.review, p.s.session));
     EXPECT_EQ(p.s.review.WrongCnt, 2);

@@ -312,6 +312,53 @@ TEST_F(Game, AReviewListThatCannotBeReadIsNeverSavedOver)
     }
 }
 
+// A review file that is there but not whole (an empty file, a damaged count, a damaged entry)
+// is refused like an unreadable one: study and review stay closed with the message, and no race
+// of any mode ever saves over it, so the missed sums in it wait for someone to mend the file.
+TEST_F(Game, AReviewFileThatIsNotWholeIsNeverSavedOver)
+{
+    addPlayer(QStringLiteral("taro"), 3);
+    const QString wrg = path(QStringLiteral("taro.wrg"));
+    const QByteArray intact = fileBytes(wrg);  // three sums: entries at 4, 24 and 44
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"an empty file", QByteArray()},
+        {"count -1, the sums intact", QByteArray(intact).replace(0, 4, test::hex("FF FF FF FF"))},
+        {"count 0x80000003", QByteArray(intact).replace(0, 4, test::hex("03 00 00 80"))},
+        {"count 5 for three sums", QByteArray(intact).replace(0, 4, test::hex("05 00 00 00"))},
+        {"a negative text length in sum 2", QByteArray(intact).replace(24 + 6, 2, test::hex("FF FF"))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(putFileBytes(wrg, row.bytes));
+        start();
+        prompter.shown.clear();
+
+        // study and review stay closed; should one open, a race in it shows what it would do
+        for (const int mode : {kStudy, kReview}) {
+            if (frmMain* opened = launch(QStringLiteral("taro"), mode)) {
+                ADD_FAILURE() << (mode == kStudy ? "study" : "review") << " mode opened";
+                race(opened);
+                if (title->raceWindow())
+                    title->raceWindow()->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+        EXPECT_EQ(prompter.shown, QStringList(2, message(kDataErrorTitle, kReviewReadErrorText)));
+
+        frmMain* w = launch(QStringLiteral("taro"), kGame);
+        ASSERT_NE(w, nullptr);
+        race(w);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(QString::fromLatin1(fileBytes(wrg).toHex(' ')), QString::fromLatin1(row.bytes.toHex(' ')));
+        title.reset();
+    }
+}
+
 // A working folder the game may only read: players can still be chosen and races run, but
 // every save after a race and every registration tells the child it could not be saved, and
 // no file in the folder changes.
