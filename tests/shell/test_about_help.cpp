@@ -163,6 +163,26 @@ TEST(HelpWindow, ShowsTheDocumentOnce)
     EXPECT_TRUE(browser->document()->toHtml().contains(QStringLiteral("otona")));   // the anchor survives loading
 }
 
+// What the help tells about a child who needs time is what the game does: the sum shows only
+// once its obstacle is on screen, so a wider spacing gives no more time, and ← sets a horse
+// running into the obstacle it could not answer. → stops the horse, which waits for the answer.
+TEST(HelpDocument, TellsWhatReallyGivesAChildTime)
+{
+    const QString html = readAll(kHelpSource);
+    const qsizetype parents = html.indexOf(QStringLiteral("<a name=\"otona\">"));
+    ASSERT_GT(parents, 0);
+    const QString child = html.left(parents);
+    const QString adult = html.mid(parents);
+    for (const QString& wrong : {QStringLiteral("考える時間が長くなります"), QStringLiteral("← を押すと、また走り出します"),
+                                 QStringLiteral("← を おせば また はしりだすよ")}) {
+        EXPECT_FALSE(html.contains(wrong)) << wrong.toStdString();
+    }
+    EXPECT_TRUE(child.contains(QStringLiteral("→ を おして うまを とめよう")));
+    EXPECT_TRUE(adult.contains(QStringLiteral("一問を考える時間は長くなりません")));
+    EXPECT_TRUE(adult.contains(QStringLiteral("→（かんいテンキーでは「とまれ！」）でうまを止める")));
+    EXPECT_TRUE(adult.contains(QStringLiteral("止まったうまはそのまま待ちます")));
+}
+
 // The child's part of the document is written in kana only: no kanji a small child cannot read.
 TEST(HelpDocument, ChildPartHasNoKanji)
 {
