@@ -5,6 +5,7 @@
 #include "shell/qt_translations.h"
 #include "tests/support/fakes.h"
 #include "tests/support/modal_driver.h"
+#include "widgets/message_box_prompter.h"
 
 #include <gtest/gtest.h>
 
