@@ -15,7 +15,7 @@ QColor paletteColor(int n);
 // Colour of the jockey / swatch of course 1..4: 12, 13, 0, 9.
 int courseColorNumber(int course);
 
-// The design's face is "ＭＳ Ｐゴシック"; where it is missing, a Japanese proportional
+// The game's face is "ＭＳ Ｐゴシック"; where it is missing, a Japanese proportional
 // gothic takes its place, never a Latin face.
 QFont gothicFont(double pointSize, bool bold = false, bool italic = false);
 // Its fixed-pitch sibling ("ＭＳ ゴシック"), whose digits and signs are half an em wide: for

@@ -4,7 +4,8 @@
 
 namespace pako {
 
-// Every call draws, also for N = 0, so that the draws stay in the written order.
+// Every call draws, also for N = 0, so that a routine always takes the same number of draws
+// and a seed repeats a race whatever the numbers drawn.
 int Rand(RandomSource& rnd, int n)
 {
     const double x = rnd.Rnd();

@@ -14,8 +14,8 @@ struct Numbers {
     int ans = 0;
 };
 
-// Each case follows the written order of draws exactly: a different order gives different
-// questions from the same seed.
+// Each case takes its draws in one fixed order: a different order would give different
+// questions from the same seed, and recorded races would no longer replay.
 Numbers drawNumbers(RandomSource& rnd, int kind)
 {
     Numbers q;

@@ -33,7 +33,7 @@ namespace {
 
 const QSize kClientSize(twips(7335), twips(7095));
 
-// A text box of the original used only to show text: a framed white label, always plain text.
+// A text box that only shows text: a framed white label, always plain text.
 QLabel* textBox(QWidget* parent, const QRect& geometry, const QFont& font, const QString& text = {},
                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {

@@ -16,7 +16,7 @@ namespace pako {
 
 namespace {
 
-// Whole pixels, rounded to nearest with ties to even, as the platform's conversion does.
+// Whole pixels, rounded to nearest with ties to even, as every position of the race is.
 int32_t roundPx(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 size_t at(int i) { return static_cast<size_t>(i); }
@@ -593,38 +593,71 @@ void RaceEngine::playSounds()
 
 RaceEngine::TickResult RaceEngine::tick()
 {
-    RaceState& r = m_race;
+    // The order matters: horses move before they are drawn, the clock reads after the frame,
+    // finishing places are taken after the clock, sounds follow what this tick did.
+    moveComputerHorses();
+    jumpOnRightAnswer();
+    playJumpSound();
+    scrollCourse();
+    moveHorses();
+    recycleScenery();
+    drawRace();
+    updateTarget();
+    clockUpdate();
+    finishLine();
+    playSounds();
+    drawGauges();
+    return raceOver() ? TickResult::RaceOver : TickResult::Running;
+}
+
+// Computer horses choose their speed and whether to jump (only the plain modes race them).
+void RaceEngine::moveComputerHorses()
+{
+    if (!isPlainMode(m_s.session.Play_Mode))
+        return;
     const int me = own();
-    const int first = firstHorse();
-    const int last = lastHorse();
+    for (int n = 1; n <= 4; ++n)
+        if (n != me && m_race.Horse_Run[at(n)] != 0)
+            computerHorse(n);
+}
 
-    // 1. computer horses: speed and jump decision
-    if (isPlainMode(m_s.session.Play_Mode)) {
-        for (int n = 1; n <= 4; ++n)
-            if (n != me && r.Horse_Run[at(n)] != 0)
-                computerHorse(n);
-    }
-
-    // 2. the player's jump on a right answer; an empty entry reads as 0
+// The player's horse jumps when the typed answer is right and the obstacle is in range; an
+// empty entry reads as 0.
+void RaceEngine::jumpOnRightAnswer()
+{
+    const RaceState& r = m_race;
+    const int me = own();
     if (isStudyMode(m_s.session.Play_Mode) && r.Horse_Jump[at(me)] == 0 && r.Ques_No != 0
         && inJumpRange(me, r.Ques_No) && onGround(me)
         && r.In_Key.toLongLong() == m_s.questions.Ques[at(r.Ques_No)].Ans)
         startJump(me);
+}
 
-    // 3. jump sound
-    if (soundOn() && r.Jump_Step[at(me)] == 1)
+void RaceEngine::playJumpSound()
+{
+    if (soundOn() && m_race.Jump_Step[at(own())] == 1)
         m_sound.playOnce(cachedSoundPath(QStringLiteral("Jump.wav")));
+}
 
-    // 4. scroll the course under the player's horse
+// The course moves under the player's horse; the other horses move by their difference in speed.
+void RaceEngine::scrollCourse()
+{
+    RaceState& r = m_race;
+    const int me = own();
     const float s = r.Horse_Speed[at(me)];
     shiftCourse(s);
     r.Run_Len += s;
-    for (int n = first; n <= last; ++n)
+    for (int n = firstHorse(); n <= lastHorse(); ++n)
         if (n != me)
             r.Horse[at(n)].X = roundPx(r.Horse[at(n)].X + static_cast<double>(s - r.Horse_Speed[at(n)]));
+}
 
-    // 5. each horse: vertical motion, animation and jump phase, crash test
-    for (int n = first; n <= last; ++n) {
+// Each horse in the race: vertical motion, animation and jump phase, then the crash test.
+void RaceEngine::moveHorses()
+{
+    RaceState& r = m_race;
+    const int me = own();
+    for (int n = firstHorse(); n <= lastHorse(); ++n) {
         CharaRec& h = r.Horse[at(n)];
         const int32_t g = ground(n);
         int16_t& phase = r.Jump_Step[at(n)];
@@ -669,35 +702,35 @@ RaceEngine::TickResult RaceEngine::tick()
                 crash(n, j);
         }
     }
+}
 
-    // 6. scenery that has left the picture comes round again
+// Scenery that has left the picture comes round again.
+void RaceEngine::recycleScenery()
+{
+    RaceState& r = m_race;
     for (int k = 1; k <= 3; ++k)
         if (r.Cloud[at(k)].X > kPictureWidth + r.Max_Speed)
             Reset_Cloud(r, m_rnd, k);
     for (int k = 1; k <= 2; ++k)
         if (r.Tree[at(k)].X > kPictureWidth + r.Max_Speed)
             Reset_Tree(r, m_rnd, k);
+}
 
-    // 7.
-    drawRace();
-    // 8.
-    updateTarget();
-    // 9.
-    clockUpdate();
-    // 10.
-    finishLine();
-    // 11.
-    playSounds();
-    // 12. gauges
-    if (r.Run_Len <= r.Kyori_Len)
+// The distance gauge until the goal, the speed gauge always.
+void RaceEngine::drawGauges()
+{
+    if (m_race.Run_Len <= m_race.Kyori_Len)
         drawKyori();
     drawSpeed();
+}
 
-    // 13. over when every horse in the race is home and has stopped
-    for (int n = first; n <= last; ++n)
-        if (r.Horse_Run[at(n)] != 0 || r.Horse_Speed[at(n)] != 0)
-            return TickResult::Running;
-    return TickResult::RaceOver;
+// Over when every horse in the race is home and has stopped.
+bool RaceEngine::raceOver() const
+{
+    for (int n = firstHorse(); n <= lastHorse(); ++n)
+        if (m_race.Horse_Run[at(n)] != 0 || m_race.Horse_Speed[at(n)] != 0)
+            return false;
+    return true;
 }
 
 void RaceEngine::finishRace()

@@ -99,6 +99,16 @@ private:
     bool onGround(int n) const;
     bool inJumpRange(int n, int j) const;
     void startJump(int n);
+    // the race tick, in order
+    void moveComputerHorses();
+    void jumpOnRightAnswer();
+    void playJumpSound();
+    void scrollCourse();
+    void moveHorses();
+    void recycleScenery();
+    void drawGauges();
+    bool raceOver() const;
+
     void computerHorse(int n);
     void shiftCourse(double dx);
     void crash(int n, int j);

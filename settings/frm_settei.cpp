@@ -357,7 +357,7 @@ void frmSettei::buildRaceTab(QWidget* page)
 
 void frmSettei::loadControls()
 {
-    // Steps 2 to 9 of the load, from the form loaded off the settings.
+    // Every control from the form loaded off the settings.
     lstKyori->clear();
     for (const char16_t* entry : {u"500m", u"1000m", u"1500m", u"2000m"})
         lstKyori->addItem(QString::fromUtf16(entry));

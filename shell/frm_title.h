@@ -24,7 +24,7 @@ class frmTitle : public QMainWindow {
 public:
     explicit frmTitle(AppServices& services, QWidget* parent = nullptr);
 
-    // Start-up steps 3 to 8: AppPath, centring, caption, the player list, the first background.
+    // Start-up: AppPath, centring, caption, the player list, the first background.
     void startUp(const QString& currentDir);
 
     QListWidget* lstTitle() const { return m_list; }

@@ -172,8 +172,9 @@ TEST(QuestionKinds, EdgeQuestionsThatMustAndMustNotOccur)
     EXPECT_TRUE(k9.count(QStringLiteral("21-21")));
 }
 
-// The draws are taken in the written order; a different order gives other questions.
-TEST(QuestionKinds, DrawsFollowTheWrittenOrder)
+// Each kind takes its draws in one fixed order, so a seed repeats its questions; a different
+// order gives other questions.
+TEST(QuestionKinds, DrawsComeInOneFixedOrderPerKind)
 {
     struct Case { int kind; std::vector<double> draws; const char* text; int ans; };
     const Case cases[] = {

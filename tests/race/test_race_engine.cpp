@@ -17,7 +17,7 @@ constexpr PlayMode kGame = PlayMode::Game;
 
 // ---- opening, parameters and set-up ----
 
-// The race parameters follow the mode table: the high-score modes ignore the settings, game
+// The race parameters by mode: the high-score modes ignore the settings, game
 // mode always slows horses on landing, only the plain modes race four horses.
 TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
 {
