@@ -15,9 +15,6 @@ namespace pako {
 
 namespace {
 
-constexpr int kGroundY = 240;
-constexpr int kLanePitch = 20;
-constexpr int kLanes = 4;
 constexpr int kBoardY = 200;
 constexpr int kBoardW = 50;
 constexpr int kBoardH = 20;
@@ -77,16 +74,12 @@ bool inkStaysInside(const QString& text, int size, const QColor& color, const QR
     return true;
 }
 
+QRect cellRect(const Cell& c) { return QRect(c.X, c.Y, c.W, c.H); }
+
 // The cells the sheet is drawn for; prepared sprites stand in only for these.
 bool standardCells(const RaceState& r)
 {
-    for (int n = 1; n <= 4; ++n) {
-        const Cell& c = r.Cell_Horse[static_cast<size_t>(n)];
-        if (c.X != 32 * (n - 1) || c.Y != 32 * (n - 1) || c.W != 32 || c.H != 32)
-            return false;
-    }
-    const Cell& o = r.Cell_Obstacle;
-    return o.X == 0 && o.Y == 278 && o.W == 49 && o.H == 100;
+    return r.Cell_Horse == kHorseCells && r.Cell_Obstacle == kObstacleCell;
 }
 
 // Whether the OR pass of `mask` followed by the AND pass of `figure` equals laying the
@@ -136,15 +129,16 @@ void RaceScene::prepareSprites()
         return;
     bool fits = true;
     for (int f = 1; f <= 4; ++f) {
-        const QImage mask = m_sheet.copy(32 * (f - 1), 128, 32, 32);
+        const int column = kHorseCells[static_cast<size_t>(f)].X;
+        const QImage mask = m_sheet.copy(column, kHorseMaskRow, kHorseSize, kHorseSize);
         for (int course = 1; course <= 4; ++course) {
-            const QImage figure = m_sheet.copy(32 * (f - 1), 32 * (course - 1), 32, 32);
+            const QImage figure = m_sheet.copy(column, kHorseCells[static_cast<size_t>(course)].Y, kHorseSize, kHorseSize);
             fits = fits && maskFits(figure, mask);
             m_horseSprites[static_cast<size_t>(course)][static_cast<size_t>(f)] = applyMask(figure, mask);
         }
     }
-    const QImage obstacle = m_sheet.copy(0, 278, 49, 100);
-    const QImage obstacleMask = m_sheet.copy(49, 278, 49, 100);
+    const QImage obstacle = m_sheet.copy(cellRect(kObstacleCell));
+    const QImage obstacleMask = m_sheet.copy(cellRect(kObstacleMaskCell));
     fits = fits && maskFits(obstacle, obstacleMask);
     m_obstacleSprite = applyMask(obstacle, obstacleMask);
     m_spritesMatchMasks = fits;
@@ -157,10 +151,10 @@ void RaceScene::drawBackground(QPainter& p)
 {
     const int width = kPictureWidth;
     p.fillRect(0, 0, width, kPictureHeight, paletteColor(11));
-    p.fillRect(0, kGroundY, width, 1, paletteColor(0));
-    p.fillRect(0, kGroundY + 1, width, kPictureHeight - kGroundY - 1, paletteColor(10));
+    p.fillRect(0, kCourseY, width, 1, paletteColor(0));
+    p.fillRect(0, kCourseY + 1, width, kPictureHeight - kCourseY - 1, paletteColor(10));
     for (int k = 1; k <= kLanes; ++k)
-        p.fillRect(0, kGroundY + kLanePitch * k, width, 1, paletteColor(15));
+        p.fillRect(0, kCourseY + kCoursePitch * k, width, 1, paletteColor(15));
 }
 
 const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions& questions, PlayMode mode,
@@ -236,7 +230,7 @@ void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
         outlinedBox(p, x, kBoardY, kBoardW, kBoardH);
     outlinedBox(p, x + 23, kBoardY + kBoardH, 4, 21);  // the pole, down to the ground line
     // the post's line across the lanes: start line, 100 m mark or goal line
-    p.fillRect(x + 25, kGroundY, 1, kPictureHeight - kGroundY, paletteColor(15));
+    p.fillRect(x + 25, kCourseY, 1, kPictureHeight - kCourseY, paletteColor(15));
     if (!printed) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         Print_In_Box(p, postLabel(k, lastPost), true, false, paletteColor(postColor(k, lastPost)),
@@ -283,13 +277,13 @@ void RaceScene::drawHorse(QPainter& p, const RaceState& r, int i)
     const CharaRec& h = r.Horse[static_cast<size_t>(i)];
     const int f = h.Frame;
     if (f >= 1 && f <= 4 && !offPicture(h.X, h.W, kPictureWidth)) {
-        if (m_fast && h.W == 32 && h.H == 32) {
+        if (m_fast && h.W == kHorseSize && h.H == kHorseSize) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p.drawImage(QPoint(h.X, h.Y), m_horseSprites[static_cast<size_t>(i)][static_cast<size_t>(f)]);
         } else {
             // the column from the pose, the row from the course; the masks lie under the four rows
             const Cell& pose = r.Cell_Horse[static_cast<size_t>(f)];
-            const int maskRow = 4 * r.Cell_Horse[1].H;
+            const int maskRow = kLanes * r.Cell_Horse[1].H;  // the mask row lies under the four courses
             p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
             p.drawImage(QPoint(h.X, h.Y), m_sheet, QRect(pose.X, maskRow, h.W, h.H));
             p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
@@ -333,12 +327,12 @@ const RaceScene::Tile& RaceScene::obstacleTile(const QString& text)
         return *it;
     if (m_obstacleTiles.size() >= kTileCacheLimit)
         m_obstacleTiles.clear();
-    const QRect box(0, kRampRise, 49, 100 - kRampRise);
-    const QImage mask = m_sheet.copy(49, 278, 49, 100);
+    const QRect box(0, kRampRise, kObstacleCell.W, kObstacleCell.H - kRampRise);
+    const QImage mask = m_sheet.copy(cellRect(kObstacleMaskCell));
     const int size = fittedSize(text, box.width(), box.height());
     Tile tile;
     if (inkStaysInside(text, size, paletteColor(0), box, mask)) {
-        QImage figure = m_sheet.copy(0, 278, 49, 100);
+        QImage figure = m_sheet.copy(cellRect(kObstacleCell));
         QPainter p(&figure);
         Print_In_Box(p, text, true, false, paletteColor(0), size, box.x(), box.y(), box.width(), box.height(),
                      kCentre, kCentre, kFont);

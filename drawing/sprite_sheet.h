@@ -2,12 +2,11 @@
 // (assets/sprites/pako_chara.xpm, compiled in as a Qt resource).
 #pragma once
 
+#include "race/course_geometry.h"  // kSheetWidth, kSheetHeight and the cells
+
 #include <QImage>
 
 namespace pako {
-
-constexpr int kSheetWidth = 130;
-constexpr int kSheetHeight = 378;
 
 // The sheet as a 32-bit picture (QImage::Format_RGB32), ready for the race drawing.
 QImage spriteSheet();

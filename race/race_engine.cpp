@@ -127,12 +127,10 @@ void RaceEngine::drawKyori()
 void RaceEngine::Init_Cells()
 {
     RaceState& r = m_race;
-    for (int n = 1; n <= 4; ++n)
-        r.Cell_Horse[at(n)] = Cell{32 * (n - 1), 32 * (n - 1), 32, 32};
-    r.Cell_Tree[1] = Cell{0, 160, 32, 77};
-    r.Cell_Tree[2] = Cell{32, 160, 68, 80};
-    r.Cell_Cloud = Cell{0, 240, 100, 38};
-    r.Cell_Obstacle = Cell{0, 278, 49, 100};
+    r.Cell_Horse = kHorseCells;
+    r.Cell_Tree = kTreeCells;
+    r.Cell_Cloud = kCloudCell;
+    r.Cell_Obstacle = kObstacleCell;
 }
 
 void RaceEngine::openWindow()
@@ -141,10 +139,10 @@ void RaceEngine::openWindow()
     r.Speed_Step = 4;
     r.Max_Speed = 10 * r.Speed_Step;
     Init_Cells();
-    r.Course_Y = 240;
-    r.Course_Pitch = 20;
+    r.Course_Y = kCourseY;
+    r.Course_Pitch = kCoursePitch;
     r.Base_Y = r.Course_Y + r.Course_Pitch / 2 - r.Cell_Horse[1].H;
-    r.Jump_H = 20;
+    r.Jump_H = kJumpHeight;
 
     deriveRaceParameters(m_s.params, m_s.player, m_s.session.Play_Mode);
     fillCourseTables(m_s.params, m_s.player);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/state.h"
+#include "race/course_geometry.h"
 
 #include <QString>
 
@@ -11,18 +12,6 @@
 #include <vector>
 
 namespace pako {
-
-// A sprite-sheet cell: x, y, width, height in sheet pixels.
-struct Cell {
-    int32_t X = 0;
-    int32_t Y = 0;
-    int32_t W = 0;
-    int32_t H = 0;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-constexpr int kPictureWidth = 489;    // the course picture, pixels
-constexpr int kPictureHeight = 321;
 
 enum RaceStateCode : int16_t { Ready = 1, Countdown = 2 };
 

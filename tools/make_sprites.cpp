@@ -10,6 +10,7 @@
 // from the figures, never drawn by hand: a mask pixel is white exactly where its figure has
 // something other than background, so the two always match.
 #include "common/look.h"
+#include "race/course_geometry.h"
 
 #include <QFile>
 #include <QImage>
@@ -26,9 +27,10 @@
 
 namespace {
 
-constexpr int kSheetW = 130;
-constexpr int kSheetH = 378;
-constexpr int kHorse = 32;
+using pako::kHorseSize;
+constexpr int kSheetW = pako::kSheetWidth;
+constexpr int kSheetH = pako::kSheetHeight;
+constexpr int kHorse = kHorseSize;
 
 // palette numbers
 constexpr int kBlack = 0, kDarkRed = 4, kDarkGreen = 2, kLightGrey = 7, kGrey = 8, kGreen = 10,
@@ -127,9 +129,11 @@ void placeHorses(Sheet& sheet, const std::array<QStringList, 5>& frames)
                 const QChar ch = rows[y][x];
                 for (int course = 1; course <= 4; ++course) {
                     const int c = horsePixel(ch, pako::courseColorNumber(course));
-                    sheet.at(kHorse * (f - 1) + x, kHorse * (course - 1) + y) = c == kNone ? kWhite : c;
+                    sheet.at(pako::kHorseCells[static_cast<size_t>(f)].X + x,
+                             pako::kHorseCells[static_cast<size_t>(course)].Y + y) = c == kNone ? kWhite : c;
                 }
-                sheet.at(kHorse * (f - 1) + x, 4 * kHorse + y) = ch == u'.' ? kBlack : kWhite;
+                sheet.at(pako::kHorseCells[static_cast<size_t>(f)].X + x, pako::kHorseMaskRow + y) =
+                    ch == u'.' ? kBlack : kWhite;
             }
     }
 }
@@ -196,14 +200,14 @@ void drawTree(Figure& fig, double cx, double cy, double rx, double ry, int trunk
 
 Figure treeGroup1()
 {
-    Figure fig(32, 77);
+    Figure fig(pako::kTreeCells[1].W, pako::kTreeCells[1].H);
     drawTree(fig, 16, 27, 15.5, 27, 6);
     return fig;
 }
 
 Figure treeGroup2()
 {
-    Figure fig(68, 80);
+    Figure fig(pako::kTreeCells[2].W, pako::kTreeCells[2].H);
     drawTree(fig, 34, 24, 14.5, 24, 6);   // the one behind, tallest
     drawTree(fig, 14, 38, 13.5, 22, 5);
     drawTree(fig, 53, 40, 14, 21, 5);
@@ -212,7 +216,7 @@ Figure treeGroup2()
 
 Figure cloud()
 {
-    Figure fig(100, 38);
+    Figure fig(pako::kCloudCell.W, pako::kCloudCell.H);
     struct Puff { double cx, cy, r; };
     const Puff puffs[] = {{20, 25, 11}, {37, 17, 13}, {57, 14, 13}, {75, 20, 12}, {87, 27, 9}};
     auto shape = [&](int x, int y) {
@@ -232,7 +236,7 @@ Figure cloud()
 // grey block that fills the bottom 20 rows (the question is printed on that block).
 Figure obstacle()
 {
-    Figure fig(49, 100);
+    Figure fig(pako::kObstacleCell.W, pako::kObstacleCell.H);
     auto block = [&](int x, int y) { return x >= 0 && x < 49 && y >= 80 && y < 100; };
     auto ramp = [&](int x, int y) {
         if (y < 0 || y >= 80)
@@ -342,13 +346,15 @@ int main(int argc, char** argv)
 
     Sheet sheet;
     placeHorses(sheet, frames);
-    sheet.fill(0, 160, kSheetW, 118, kCyan);  // behind the trees and the cloud: the sky
-    place(sheet, treeGroup1(), 0, 160, kCyan);
-    place(sheet, treeGroup2(), 32, 160, kCyan);
-    place(sheet, cloud(), 0, 240, kCyan);
+    using pako::kCloudCell, pako::kObstacleCell, pako::kObstacleMaskCell, pako::kTreeCells;
+    // behind the trees and the cloud: the sky
+    sheet.fill(0, kTreeCells[1].Y, kSheetW, kObstacleCell.Y - kTreeCells[1].Y, kCyan);
+    place(sheet, treeGroup1(), kTreeCells[1].X, kTreeCells[1].Y, kCyan);
+    place(sheet, treeGroup2(), kTreeCells[2].X, kTreeCells[2].Y, kCyan);
+    place(sheet, cloud(), kCloudCell.X, kCloudCell.Y, kCyan);
     const Figure ramp = obstacle();
-    place(sheet, ramp, 0, 278, kWhite);
-    placeMask(sheet, ramp, 49, 278);
+    place(sheet, ramp, kObstacleCell.X, kObstacleCell.Y, kWhite);
+    placeMask(sheet, ramp, kObstacleMaskCell.X, kObstacleMaskCell.Y);
 
     if (check)
         return sameAsFile(sheet, QString::fromLocal8Bit(argv[3])) ? 0 : 1;

@@ -23,18 +23,17 @@ struct Scene {
 
     Scene()
     {
-        for (int n = 1; n <= 4; ++n)
-            r.Cell_Horse[static_cast<size_t>(n)] = {32 * (n - 1), 32 * (n - 1), 32, 32};
-        r.Cell_Tree[1] = {0, 160, 32, 77};
-        r.Cell_Tree[2] = {32, 160, 68, 80};
-        r.Cell_Cloud = {0, 240, 100, 38};
-        r.Cell_Obstacle = {0, 278, 49, 100};
+        // the race's own cells, so that the scene takes its prepared-sprite path as in a race
+        r.Cell_Horse = kHorseCells;
+        r.Cell_Tree = kTreeCells;
+        r.Cell_Cloud = kCloudCell;
+        r.Cell_Obstacle = kObstacleCell;
         s.session.Play_Mode = PlayMode::Study;
         s.params.Race_Kyori = 5;
         s.params.Horse_First = 1;
         s.params.Horse_Last = 4;
         for (int n = 1; n <= 4; ++n)
-            r.Horse[static_cast<size_t>(n)] = {-1000, 218 + 20 * (n - 1), 32, 32, 1};
+            r.Horse[static_cast<size_t>(n)] = {-1000, kBaseY + kCoursePitch * (n - 1), 32, 32, 1};
         for (int i = 1; i <= 3; ++i)
             r.Cloud[static_cast<size_t>(i)] = {-1000, 50 * (i - 1), 100, 38, 1};
         r.Tree[1] = {-1000, 163, 32, 77, 1};
