@@ -87,10 +87,12 @@ frmMain::frmMain(AppServices& services, QWidget* titleWindow)
     buildLayout();
 
     m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setTimerType(Qt::PreciseTimer);
     m_timer1->setInterval(30);
     connect(m_timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
     m_timer2->setTimerType(Qt::PreciseTimer);
     connect(m_timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
 
@@ -134,20 +136,27 @@ void frmMain::buildLayout()
     m_dUmaColor = new PictureWidget(client);
     m_dUmaColor->setGeometry(twipsRect(2520, 5160, 615, 300));
     m_dUmaCourse = textBox(client, twipsRect(1560, 5160, 945, 315), gothicFont(15.75, true));
+    m_dUmaCourse->setObjectName(QStringLiteral("D_Uma_Course"));
 
     const QFont big = gothicFont(18);
     textBox(client, twipsRect(135, 5025, 420, 420), big, QStringLiteral("○"), Qt::AlignCenter);
     m_dRightSu = textBox(client, twipsRect(600, 4950, 855, 480), big, {}, Qt::AlignRight | Qt::AlignVCenter);
+    m_dRightSu->setObjectName(QStringLiteral("D_Right_Su"));
     textBox(client, twipsRect(120, 5535, 420, 420), big, QStringLiteral("×"), Qt::AlignCenter);
     m_dWrongSu = textBox(client, twipsRect(600, 5460, 855, 480), big, {}, Qt::AlignRight | Qt::AlignVCenter);
+    m_dWrongSu->setObjectName(QStringLiteral("D_Wrong_Su"));
 
     m_dQues = textBox(client, twipsRect(3480, 4920, 2175, 735), gothicFont(30, true), {}, Qt::AlignCenter);
+    m_dQues->setObjectName(QStringLiteral("D_Ques"));
     m_lEqual = textBox(client, twipsRect(5700, 4920, 405, 720), gothicFont(36, true), QStringLiteral("="),
                        Qt::AlignCenter);
+    m_lEqual->setObjectName(QStringLiteral("L_Equal"));
     m_dInkey = textBox(client, twipsRect(6120, 4920, 855, 735), gothicFont(30, true), {}, Qt::AlignCenter);
+    m_dInkey->setObjectName(QStringLiteral("D_INKEY"));
 
     textBox(client, twipsRect(1680, 5490, 1350, 195), gothicFont(9, true), QStringLiteral("タイム"));
     m_dTime = textBox(client, twipsRect(1680, 5685, 1350, 315), gothicFont(11.25, true), {}, Qt::AlignCenter);
+    m_dTime->setObjectName(QStringLiteral("D_Time"));
 
     textBox(client, twipsRect(105, 6180, 840, 225), gothicFont(9, true), QStringLiteral("スピード"));
     m_dSpeed = new PictureWidget(client);
@@ -163,6 +172,8 @@ void frmMain::buildLayout()
     for (int i = 1; i <= 3; ++i)
         m_cyu[static_cast<size_t>(i)] = textBox(client, twipsRect(3480, cyuTop[i], 2235, 240), gothicFont(9.75, true),
                                                 QString::fromUtf16(cyuText[i]));
+    for (int i = 1; i <= 3; ++i)
+        m_cyu[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Cyu%1").arg(i));
     // The study-mode hint is a long sentence: it wraps into the space below instead of being cut.
     m_cyu[3]->setGeometry(twipsRect(3480, 6360, 2235, 680));
     m_cyu[3]->setWordWrap(true);
@@ -175,6 +186,10 @@ void frmMain::buildLayout()
     m_cmdSettei = button(client, QStringLiteral("せってい"), twipsRect(5880, 6090, 1350, 300), buttonFont);
     m_cmdSeiseki = button(client, QStringLiteral("せいせき"), twipsRect(5880, 6420, 1350, 300), buttonFont);
     m_cmdEnd = button(client, QStringLiteral("おわり"), twipsRect(5880, 6750, 1350, 300), buttonFont);
+    m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    m_cmdSettei->setObjectName(QStringLiteral("cmdSettei"));
+    m_cmdSeiseki->setObjectName(QStringLiteral("cmdSeiseki"));
+    m_cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
     connect(m_cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
     connect(m_cmdSettei, &QPushButton::clicked, this, &frmMain::cmdSettei_Click);
     connect(m_cmdSeiseki, &QPushButton::clicked, this, &frmMain::cmdSeiseki_Click);
@@ -194,6 +209,7 @@ void frmMain::buildLayout()
 void frmMain::buildKeypad()
 {
     m_picCommand = new QWidget(centralWidget());
+    m_picCommand->setObjectName(QStringLiteral("picCommand"));
     m_picCommand->setGeometry(twipsRect(3480, 5760, 2235, 1230));
     m_picCommand->setAutoFillBackground(true);
 
@@ -270,18 +286,6 @@ void frmMain::showState()
     }
 }
 
-QLabel* frmMain::field(const QString& name) const
-{
-    if (name == QStringLiteral("D_Ques")) return m_dQues;
-    if (name == QStringLiteral("D_INKEY")) return m_dInkey;
-    if (name == QStringLiteral("L_Equal")) return m_lEqual;
-    if (name == QStringLiteral("D_Time")) return m_dTime;
-    if (name == QStringLiteral("D_Right_Su")) return m_dRightSu;
-    if (name == QStringLiteral("D_Wrong_Su")) return m_dWrongSu;
-    if (name == QStringLiteral("D_Uma_Course")) return m_dUmaCourse;
-    if (name == QStringLiteral("Cyu3")) return m_cyu[3];
-    return nullptr;
-}
 
 void frmMain::Draw_Race()
 {
@@ -356,7 +360,7 @@ void frmMain::saveDataFile()
 
 void frmMain::endOfRace()
 {
-    ++m_endOfRaceCount;
+    emit raceOver();
     const PlayMode mode = m_state.session.Play_Mode;
     if (showsRaceResultFirst(mode) && !showResults(ResultKind::RaceResult))
         return;

@@ -29,16 +29,6 @@ public:
     ~frmMain() override;
 
     RaceEngine& engine() { return *m_engine; }
-    QTimer* timer1() const { return m_timer1; }
-    QTimer* timer2() const { return m_timer2; }
-    QWidget* picCommand() const { return m_picCommand; }
-    QPushButton* cmdStart() const { return m_cmdStart; }
-    QPushButton* cmdSettei() const { return m_cmdSettei; }
-    QPushButton* cmdSeiseki() const { return m_cmdSeiseki; }
-    QPushButton* cmdEnd() const { return m_cmdEnd; }
-    QLabel* field(const QString& name) const;    // D_Ques, D_INKEY, D_Time, Cyu3 ... by name
-    PictureWidget* picGWork() const { return m_picGWork; }
-    int endOfRaceCount() const { return m_endOfRaceCount; }
 
     void Key_In(const QString& code);
     void cmdStart_Click();
@@ -46,6 +36,11 @@ public:
     void cmdSeiseki_Click();
     void Timer1_Timer();
     void Timer2_Timer();
+
+signals:
+    // Every horse in the race is home and has stopped; the end of the race (results, files,
+    // messages) follows.
+    void raceOver();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,7 +96,6 @@ private:
 
     bool m_inTick = false;      // the tick is never re-entered, also while the end of a race waits
     bool m_closing = false;     // no tick after the window has started closing
-    int m_endOfRaceCount = 0;
 };
 
 }  // namespace pako

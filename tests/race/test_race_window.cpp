@@ -9,6 +9,7 @@
 #include "records/review_file.h"
 #include "settings/settings_record.h"
 #include "tests/support/fakes.h"
+#include "tests/support/find_child.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -88,7 +89,7 @@ struct RaceWindowFixture : ::testing::Test {
     {
         // whichever control has the focus, the window sees the key first
         QKeyEvent e(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(w.cmdEnd(), &e);
+        QApplication::sendEvent(test::child<QPushButton>(w, QStringLiteral("cmdEnd")), &e);
     }
     float ownSpeed(frmMain& w) { return w.engine().race().Horse_Speed[static_cast<size_t>(state.player.Own_Course)]; }
     void countDown(frmMain& w)
@@ -117,17 +118,17 @@ TEST_F(RaceWindowFixture, OpensInEveryModeWithItsCaptionAndControls)
         SCOPED_TRACE(c.mode);
         auto w = open(test::modeOf(c.mode));
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(w->field(QStringLiteral("D_Ques"))->isVisible(), c.study);
-        EXPECT_EQ(w->field(QStringLiteral("D_INKEY"))->isVisible(), c.study);
-        EXPECT_EQ(w->field(QStringLiteral("L_Equal"))->isVisible(), c.study);
-        EXPECT_EQ(w->field(QStringLiteral("Cyu3"))->text(),
+        EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Ques"))->isVisible(), c.study);
+        EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_INKEY"))->isVisible(), c.study);
+        EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("L_Equal"))->isVisible(), c.study);
+        EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("Cyu3"))->text(),
                   c.study ? QStringLiteral("しょうがいぶつにぶつかるまえにせいかいにゅうりょくでジャンプ")
                           : QStringLiteral("スペースキーでジャンプ"));
-        EXPECT_EQ(w->field(QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
-        EXPECT_EQ(w->field(QStringLiteral("D_Uma_Course"))->text(), QStringLiteral("1ｺｰｽ"));
-        EXPECT_FALSE(w->picCommand()->isVisible());
-        EXPECT_TRUE(w->timer2()->isActive());
-        EXPECT_FALSE(w->timer1()->isActive());
+        EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
+        EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Uma_Course"))->text(), QStringLiteral("1ｺｰｽ"));
+        EXPECT_FALSE(test::child<QWidget>(*w, QStringLiteral("picCommand"))->isVisible());
+        EXPECT_TRUE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());
+        EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer1"))->isActive());
         w->close();
     }
 }
@@ -148,11 +149,11 @@ TEST_F(RaceWindowFixture, KeypadFollowsTheSettingAndSilencesTheKeyboard)
     }
     state.player.Set_Tenkey = kOn;
     auto w = open(PlayMode::Game);
-    EXPECT_TRUE(w->picCommand()->isVisible());
+    EXPECT_TRUE(test::child<QWidget>(*w, QStringLiteral("picCommand"))->isVisible());
     press(*w, Qt::Key_Left);
     EXPECT_EQ(ownSpeed(*w), 0.0f);
     QPushButton* faster = nullptr;
-    for (QPushButton* b : w->picCommand()->findChildren<QPushButton*>())
+    for (QPushButton* b : test::child<QWidget>(*w, QStringLiteral("picCommand"))->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("いそげ！"))
             faster = b;
     ASSERT_NE(faster, nullptr);
@@ -167,14 +168,14 @@ TEST_F(RaceWindowFixture, EnterPressesTheFocusedStartButton)
     auto w = open(PlayMode::Game);
     auto keyOnStart = [&w](int key) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(w->cmdStart(), &e);
+        QApplication::sendEvent(test::child<QPushButton>(*w, QStringLiteral("cmdStart")), &e);
     };
     keyOnStart(Qt::Key_Left);
     EXPECT_EQ(ownSpeed(*w), 4.0f);
     EXPECT_EQ(w->engine().race().Race_State, Ready);
     keyOnStart(Qt::Key_Return);
     EXPECT_EQ(w->engine().race().Race_State, Countdown);
-    EXPECT_FALSE(w->cmdStart()->isEnabled());
+    EXPECT_FALSE(test::child<QPushButton>(*w, QStringLiteral("cmdStart"))->isEnabled());
 }
 
 // With the keypad up nothing of the guidance under it shows: below the keypad there is only the
@@ -186,12 +187,12 @@ TEST_F(RaceWindowFixture, TheKeypadCoversTheGuidanceCompletely)
             SCOPED_TRACE(std::string(isStudyMode(mode) ? "study" : "game") + (keypad ? ", keypad" : ", keyboard"));
             state.player.Set_Tenkey = toFlag(keypad);
             auto w = open(mode);
-            QLabel* guidance = w->field(QStringLiteral("Cyu3"));
-            EXPECT_EQ(w->picCommand()->isVisible(), keypad);
+            QLabel* guidance = test::child<QLabel>(*w, QStringLiteral("Cyu3"));
+            EXPECT_EQ(test::child<QWidget>(*w, QStringLiteral("picCommand"))->isVisible(), keypad);
             EXPECT_EQ(guidance->isVisible(), !keypad);
             if (keypad) {
                 const QImage shot = w->centralWidget()->grab().toImage();
-                const QRect pad = w->picCommand()->geometry();
+                const QRect pad = test::child<QWidget>(*w, QStringLiteral("picCommand"))->geometry();
                 int stray = 0;
                 for (int y = pad.bottom() + 1; y < shot.height(); ++y)
                     for (int x = pad.left(); x <= pad.right(); ++x)
@@ -214,7 +215,7 @@ TEST_F(RaceWindowFixture, DigitsBeforeTheFirstTickAreIgnored)
     auto w = open(PlayMode::Study);
     press(*w, Qt::Key_5);
     press(*w, Qt::Key_3, Qt::KeypadModifier);
-    EXPECT_TRUE(w->field(QStringLiteral("D_INKEY"))->text().isEmpty());
+    EXPECT_TRUE(test::child<QLabel>(*w, QStringLiteral("D_INKEY"))->text().isEmpty());
     EXPECT_TRUE(w->engine().race().In_Key.isEmpty());
 }
 
@@ -224,13 +225,15 @@ TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
 {
     auto w = open(PlayMode::Game);
     countDown(*w);
-    EXPECT_TRUE(w->timer1()->isActive());
-    EXPECT_EQ(w->timer1()->interval(), 30);
-    EXPECT_EQ(w->timer1()->timerType(), Qt::PreciseTimer);
-    EXPECT_FALSE(w->cmdStart()->isEnabled());
+    EXPECT_TRUE(test::child<QTimer>(*w, QStringLiteral("Timer1"))->isActive());
+    EXPECT_EQ(test::child<QTimer>(*w, QStringLiteral("Timer1"))->interval(), 30);
+    EXPECT_EQ(test::child<QTimer>(*w, QStringLiteral("Timer1"))->timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(test::child<QPushButton>(*w, QStringLiteral("cmdStart"))->isEnabled());
 
     SeededRandom childRnd(3);
     RaceAutopilot child(w->engine(), state, childRnd, 1.0);
+    int ends = 0;
+    QObject::connect(w.get(), &frmMain::raceOver, [&] { ++ends; });
     ModalCloser closer;
     QString clockWhileOpen;
     closer.whileOpen = [&] {
@@ -238,16 +241,16 @@ TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
         clockWhileOpen = w->engine().race().D_Time;
         clock.advance(5000);
         w->Timer1_Timer();
-        EXPECT_FALSE(w->timer1()->isActive());
+        EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer1"))->isActive());
     };
     int ticks = 0;
-    while (w->endOfRaceCount() == 0 && ticks < 20000) {
+    while (ends == 0 && ticks < 20000) {
         child.beforeTick();
         clock.advance(30);
         w->Timer1_Timer();
         ++ticks;
     }
-    ASSERT_EQ(w->endOfRaceCount(), 1);
+    ASSERT_EQ(ends, 1);
     EXPECT_EQ(closer.captions, QStringList{QStringLiteral("ピコリン！---【レースけっか】")});
     EXPECT_EQ(state.player.Seiseki[5].Kaisu, 1);
     AppState reread = state;
@@ -255,12 +258,12 @@ TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
     ASSERT_TRUE(Dat_Read(reread.session, reread.player));
     EXPECT_EQ(reread.player.Seiseki[5].Kaisu, 1);
 
-    EXPECT_FALSE(w->timer1()->isActive());
-    EXPECT_TRUE(w->timer2()->isActive());
-    EXPECT_TRUE(w->cmdStart()->isEnabled());
-    EXPECT_EQ(w->field(QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
+    EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer1"))->isActive());
+    EXPECT_TRUE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());
+    EXPECT_TRUE(test::child<QPushButton>(*w, QStringLiteral("cmdStart"))->isEnabled());
+    EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
     w->Timer1_Timer();
-    EXPECT_EQ(w->endOfRaceCount(), 1);
+    EXPECT_EQ(ends, 1);
 }
 
 // Closing mid-race stops both timers and the sound and brings the title back.
@@ -273,8 +276,8 @@ TEST_F(RaceWindowFixture, ClosingMidRaceStopsEverythingAndShowsTheTitle)
     sound.log.clear();
     w->close();
     EXPECT_TRUE(title.isVisible());
-    EXPECT_FALSE(w->timer1()->isActive());
-    EXPECT_FALSE(w->timer2()->isActive());
+    EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer1"))->isActive());
+    EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());
     EXPECT_EQ(sound.log, QStringList{QStringLiteral("stop")});
     const QString before = w->engine().race().D_Time;
     clock.advance(3000);

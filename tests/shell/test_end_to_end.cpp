@@ -8,6 +8,7 @@
 #include "records/review_file.h"
 #include "shell/frm_title.h"
 #include "tests/support/fakes.h"
+#include "tests/support/find_child.h"
 #include "tests/support/modal_driver.h"
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ QByteArray fileBytes(const QString& path)
 }
 
 struct EndToEnd : ::testing::Test {
+    int raceEnds = 0;  // how often a race window said its race was over
     QTemporaryDir root;
     QString dir;   // the game's working folder, inside `root`
     AppState state;
@@ -107,14 +109,17 @@ struct EndToEnd : ::testing::Test {
     frmMain* launch(int button)
     {
         QTest::mouseClick(title->cmdtitle(button), Qt::LeftButton);
-        return qobject_cast<frmMain*>(title->raceWindow());
+        auto* w = qobject_cast<frmMain*>(title->raceWindow());
+        if (w)
+            QObject::connect(w, &frmMain::raceOver, [this] { ++raceEnds; });
+        return w;
     }
 
     // The child at the keyboard: full speed with the arrow key, the answer typed as soon as the
     // question shows (the first one wrong on purpose when asked to), "J" never needed.
     void raceToTheEnd(frmMain* w, bool missFirst)
     {
-        QTest::mouseClick(w->cmdStart(), Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(*w, QStringLiteral("cmdStart")), Qt::LeftButton);
         while (w->engine().race().Race_State == Countdown) {
             clock.advance(1000);
             w->Timer2_Timer();
@@ -122,7 +127,8 @@ struct EndToEnd : ::testing::Test {
         int typedFor = 0;
         bool missed = !missFirst;
         QPointer<frmMain> alive(w);
-        for (int tick = 0; tick < 20000 && alive && w->endOfRaceCount() == 0; ++tick) {
+        const int endsBefore = raceEnds;
+        for (int tick = 0; tick < 20000 && alive && raceEnds == endsBefore; ++tick) {
             const RaceState& r = w->engine().race();
             const int own = state.player.Own_Course;
             if (r.Horse_Run[static_cast<size_t>(own)] == kOn && r.Horse_Speed[static_cast<size_t>(own)] < r.Max_Speed)
@@ -184,7 +190,7 @@ TEST_F(EndToEnd, AStudyRaceUpdatesRecordsReviewListAndDataFile)
     frmMain* w = launch(0);
     ASSERT_NE(w, nullptr);
     raceToTheEnd(w, true);
-    ASSERT_EQ(w->endOfRaceCount(), 1);
+    ASSERT_EQ(raceEnds, 1);
     EXPECT_TRUE(modals.captions.contains(QStringLiteral("ピコリン！---【レースけっか】")));
     EXPECT_EQ(state.outcome.Wrong_Su, 0) << "a fresh race is prepared after the end";
 
@@ -232,7 +238,7 @@ TEST_F(EndToEnd, AHighScoreRaceEntersTheTableAndShowsIt)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(state.questions.QuesCnt, 24);
     raceToTheEnd(w, false);
-    ASSERT_EQ(w->endOfRaceCount(), 1);
+    ASSERT_EQ(raceEnds, 1);
     ASSERT_FALSE(prompter.shown.isEmpty());
     EXPECT_TRUE(prompter.shown.last().startsWith(QStringLiteral("おめでとう！|")));
     EXPECT_TRUE(modals.captions.contains(QStringLiteral("ピコリン！---ハイ・スコア【がくしゅうモード】")));
@@ -266,8 +272,8 @@ TEST_F(EndToEnd, SettingsRoundTripThroughTheDataFile)
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    QTest::mouseClick(w->cmdSettei(), Qt::LeftButton);
-    EXPECT_TRUE(w->picCommand()->isVisible());
+    QTest::mouseClick(test::child<QPushButton>(*w, QStringLiteral("cmdSettei")), Qt::LeftButton);
+    EXPECT_TRUE(test::child<QWidget>(*w, QStringLiteral("picCommand"))->isVisible());
 
     AppState reread;
     reread.session.UserFile = dir + QStringLiteral("/taro.dat");

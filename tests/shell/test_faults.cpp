@@ -15,6 +15,7 @@
 #include "shell/frm_title.h"
 #include "tests/records/record_fixtures.h"
 #include "tests/support/fakes.h"
+#include "tests/support/find_child.h"
 #include "tests/support/modal_driver.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ QString message(const QString& title, const QString& text) { return title + u'|'
 // store in "config/" beside it (or wherever a test puts it), fakes for the outside world, and
 // every modal window answered by the driver.
 struct Game : ::testing::Test {
+    int raceEnds = 0;  // how often a race window said its race was over
     QTemporaryDir root;
     QString play;
     QString storePath;
@@ -151,7 +153,10 @@ struct Game : ::testing::Test {
     {
         select(name);
         title->cmdtitle_Click(button);
-        return qobject_cast<frmMain*>(title->raceWindow());
+        auto* w = qobject_cast<frmMain*>(title->raceWindow());
+        if (w)
+            QObject::connect(w, &frmMain::raceOver, [this] { ++raceEnds; });
+        return w;
     }
 
     // An autopilot child at the keys, every answer right, until the end of the race has run.
@@ -165,13 +170,14 @@ struct Game : ::testing::Test {
         SeededRandom pilotRnd(99);
         RaceAutopilot pilot(w->engine(), state, pilotRnd, 1.0);
         QPointer<frmMain> alive(w);
-        for (int tick = 0; tick < 20000 && alive && w->endOfRaceCount() == 0; ++tick) {
+        const int endsBefore = raceEnds;
+        for (int tick = 0; tick < 20000 && alive && raceEnds == endsBefore; ++tick) {
             pilot.beforeTick();
             clock.advance(30);
             w->Timer1_Timer();
         }
-        ASSERT_TRUE(alive.isNull() || w->endOfRaceCount() == 1)
-            << "race not over: " << (alive ? w->endOfRaceCount() : -1) << " ends, "
+        ASSERT_TRUE(alive.isNull() || raceEnds == endsBefore + 1)
+            << "race not over: " << (alive ? raceEnds : -1) << " ends, "
             << w->engine().race().D_Time.toStdString();
     }
 };
