@@ -22,14 +22,32 @@ public:
     virtual int64_t nowMs() = 0;
 };
 
-// Plays the game's wave files. Paths are full paths (AppPath & file name).
+// The game's sounds, each one wave file in the folder of the program's sounds.
+enum class Sound { Start1, Start2, Jump, Crash, Run, Kansei };
+inline constexpr int kSoundCount = 6;
+
+// The wave file of a sound, without its folder.
+inline QString soundFileName(Sound sound)
+{
+    switch (sound) {
+    case Sound::Start1: return QStringLiteral("Start1.wav");
+    case Sound::Start2: return QStringLiteral("Start2.wav");
+    case Sound::Jump: return QStringLiteral("Jump.wav");
+    case Sound::Crash: return QStringLiteral("Crash.wav");
+    case Sound::Run: return QStringLiteral("run.wav");
+    case Sound::Kansei: return QStringLiteral("Kansei.wav");
+    }
+    return {};
+}
+
+// Plays the game's sounds.
 class SoundSink {
 public:
     virtual ~SoundSink() = default;
     // Once, asynchronously, replacing whatever plays. A missing file gives the system beep.
-    virtual void playOnce(const QString& path) = 0;
+    virtual void playOnce(Sound sound) = 0;
     // Looping, asynchronously; dropped while another sound plays; a missing file is silent.
-    virtual void playLoopNoInterrupt(const QString& path) = 0;
+    virtual void playLoopNoInterrupt(Sound sound) = 0;
     // Stops any playing sound.
     virtual void stop() = 0;
 };

@@ -86,18 +86,6 @@ int RaceEngine::own() const { return std::clamp<int>(m_s.player.Own_Course, 1, 4
 int RaceEngine::firstHorse() const { return std::clamp<int>(m_s.params.Horse_First, 1, 4); }
 int RaceEngine::lastHorse() const { return std::clamp<int>(m_s.params.Horse_Last, 1, 4); }
 
-const QString& RaceEngine::cachedSoundPath(const QString& file)
-{
-    if (m_soundFolder != m_s.session.AppPath) {
-        m_soundPaths.clear();
-        m_soundFolder = m_s.session.AppPath;
-    }
-    auto it = m_soundPaths.constFind(file);
-    if (it == m_soundPaths.constEnd())
-        it = m_soundPaths.insert(file, soundPath(file));
-    return *it;
-}
-
 void RaceEngine::drawRace()
 {
     if (m_observer)
@@ -149,7 +137,7 @@ void RaceEngine::openWindow()
     Race_Reset();
     if (soundOn()) {
         m_sound.stop();
-        m_sound.playLoopNoInterrupt(cachedSoundPath(QStringLiteral("Kansei.wav")));
+        m_sound.playLoopNoInterrupt(Sound::Kansei);
     }
     r.Race_State = Ready;
     r.Timer1_Enabled = false;
@@ -309,14 +297,14 @@ void RaceEngine::countdownStep()
     drawRace();
     if (r.Count_Down <= 0) {
         if (soundOn())
-            m_sound.playOnce(cachedSoundPath(QStringLiteral("Start2.wav")));
+            m_sound.playOnce(Sound::Start2);
         r.Race_State = Ready;
         r.Timer2_Enabled = false;
         r.Timer2_Interval = 1;
         r.Timer1_Enabled = true;
         r.Last_Tick = m_clock.nowMs();
     } else if (soundOn()) {
-        m_sound.playOnce(cachedSoundPath(QStringLiteral("Start1.wav")));
+        m_sound.playOnce(Sound::Start1);
     }
 }
 
@@ -486,7 +474,7 @@ void RaceEngine::crash(int n, int j)
     const int32_t push = (o.X + o.W - shift(n)) - h.X;
     if (n == own()) {
         if (soundOn()) {
-            m_sound.playOnce(cachedSoundPath(QStringLiteral("Crash.wav")));
+            m_sound.playOnce(Sound::Crash);
             m_keepCrashSound = true;
         }
         if (r.Horse_Crash[at(n)] == 0) {
@@ -582,10 +570,10 @@ void RaceEngine::playSounds()
         } else {
             m_keepCrashSound = false;
             if (r.Jump_Step[at(me)] == 0)
-                m_sound.playLoopNoInterrupt(cachedSoundPath(QStringLiteral("run.wav")));
+                m_sound.playLoopNoInterrupt(Sound::Run);
         }
     } else {
-        m_sound.playLoopNoInterrupt(cachedSoundPath(QStringLiteral("Kansei.wav")));
+        m_sound.playLoopNoInterrupt(Sound::Kansei);
     }
 }
 
@@ -634,7 +622,7 @@ void RaceEngine::jumpOnRightAnswer()
 void RaceEngine::playJumpSound()
 {
     if (soundOn() && m_race.Jump_Step[at(own())] == 1)
-        m_sound.playOnce(cachedSoundPath(QStringLiteral("Jump.wav")));
+        m_sound.playOnce(Sound::Jump);
 }
 
 // The course moves under the player's horse; the other horses move by their difference in speed.

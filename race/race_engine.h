@@ -8,7 +8,6 @@
 #include "common/state.h"
 #include "race/race_state.h"
 
-#include <QHash>
 #include <QString>
 
 namespace pako {
@@ -83,11 +82,6 @@ public:
     // Adds the time since the last reading to the race clock, carrying at most one second.
     void clockUpdate();
 
-    QString soundPath(const QString& file) const { return m_s.session.AppPath + file; }
-    // The same path, kept from one request to the next: the running sound is asked for on
-    // every tick, and a path built anew each time would be an allocation every 30 ms.
-    const QString& cachedSoundPath(const QString& file);
-
 private:
     int own() const;
     int firstHorse() const;
@@ -128,8 +122,6 @@ private:
     // Set by the player's crash: the crash sound is left to play out while the horse stands,
     // instead of being stopped like the running sound; cleared once the horse runs again.
     bool m_keepCrashSound = false;
-    QString m_soundFolder;                 // AppPath the cached sound paths were made for
-    QHash<QString, QString> m_soundPaths;  // by file name
 };
 
 }  // namespace pako

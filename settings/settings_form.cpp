@@ -101,7 +101,7 @@ void applySettingsForm(const SettingsForm& f, PlayerData& player, const Session&
     if (f.koukaOn) {
         if (player.Set_KoukaOn == kOff) {
             sound.stop();
-            sound.playLoopNoInterrupt(session.AppPath + QStringLiteral("Kansei.wav"));
+            sound.playLoopNoInterrupt(Sound::Kansei);
         }
         player.Set_KoukaOn = kOn;
     } else {

@@ -66,8 +66,8 @@ void Up_Click(SettingsForm& f, int i);
 bool hasQuestionKind(const SettingsForm& f);
 
 // OK: writes the form back into the player's settings, switching the cheering loop through
-// the sound sink (the session gives the sounds' folder and the spacing scale). The race
-// derives its parameters from the settings when it prepares the next race.
+// the sound sink (the session gives the spacing scale). The race derives its parameters from
+// the settings when it prepares the next race.
 void applySettingsForm(const SettingsForm& f, PlayerData& player, const Session& session, SoundSink& sound);
 
 }  // namespace pako

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
 
     pako::SeededRandom rnd(pako::SeededRandom::seedFromClock());
     SteadyClock clock;
-    pako::QtSoundSink sound([] { QApplication::beep(); });
+    pako::QtSoundSink sound(QDir::currentPath(), [] { QApplication::beep(); });
     QSettings highStore(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pako_Rin"),
                         QStringLiteral("Pako_Rin"));
     pako::AppState state;

@@ -28,8 +28,8 @@ private:
 // Takes every sound request and plays nothing; counts them so a run can show it did the work.
 class SilentSound final : public SoundSink {
 public:
-    void playOnce(const QString&) override { ++requests; }
-    void playLoopNoInterrupt(const QString&) override { ++requests; }
+    void playOnce(Sound) override { ++requests; }
+    void playLoopNoInterrupt(Sound) override { ++requests; }
     void stop() override { ++requests; }
     int64_t requests = 0;
 };

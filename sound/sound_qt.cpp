@@ -1,6 +1,7 @@
 #include "sound/sound_qt.h"
 
 #include <QAudioDevice>
+#include <QDir>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -64,7 +65,21 @@ public:
 
 }  // namespace
 
-QtSoundSink::QtSoundSink(Beeper beeper) : m_beeper(std::move(beeper))
+namespace {
+
+std::array<QString, kSoundCount> soundPaths(const QString& folder)
+{
+    std::array<QString, kSoundCount> paths;
+    const QDir dir(folder);
+    for (size_t i = 0; i < paths.size(); ++i)
+        paths[i] = dir.filePath(soundFileName(static_cast<Sound>(i)));
+    return paths;
+}
+
+}  // namespace
+
+QtSoundSink::QtSoundSink(const QString& folder, Beeper beeper)
+    : m_beeper(std::move(beeper)), m_paths(soundPaths(folder))
 {
     // Asking once is enough: a device plugged in later is picked up at the next start.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -78,55 +93,56 @@ QtSoundSink::QtSoundSink(Beeper beeper) : m_beeper(std::move(beeper))
     }
 }
 
-QtSoundSink::QtSoundSink(Beeper beeper, ClipLoader loader)
-    : m_beeper(std::move(beeper)), m_loader(std::move(loader)), m_hasOutput(true)
+QtSoundSink::QtSoundSink(const QString& folder, Beeper beeper, ClipLoader loader)
+    : m_beeper(std::move(beeper)), m_loader(std::move(loader)), m_hasOutput(true), m_paths(soundPaths(folder))
 {
 }
 
 QtSoundSink::~QtSoundSink() = default;
 
-void QtSoundSink::playOnce(const QString& path)
+void QtSoundSink::playOnce(Sound sound)
 {
     stop();
-    SoundClip* clip = clipFor(path);
+    SoundClip* clip = clipFor(sound);
     if (!clip || !clip->play(false))
         m_beeper();
 }
 
-void QtSoundSink::playLoopNoInterrupt(const QString& path)
+void QtSoundSink::playLoopNoInterrupt(Sound sound)
 {
     // The race asks for the gallop every tick; it must wait for a jump or a start signal
     // to end, and must not restart itself.
     if (anyPlaying())
         return;
-    if (SoundClip* clip = clipFor(path))
+    if (SoundClip* clip = clipFor(sound))
         clip->play(true);
 }
 
 void QtSoundSink::stop()
 {
-    for (auto& [path, clip] : m_clips)
-        clip->stop();
+    for (auto& clip : m_clips) {
+        if (clip)
+            clip->stop();
+    }
 }
 
-SoundClip* QtSoundSink::clipFor(const QString& path)
+SoundClip* QtSoundSink::clipFor(Sound sound)
 {
-    if (auto it = m_clips.find(path); it != m_clips.end())
-        return it->second.get();
+    std::unique_ptr<SoundClip>& clip = m_clips[index(sound)];
+    if (clip)
+        return clip.get();
     // A missing file is looked for again next time: it may be copied in while the game runs.
+    const QString& path = filePath(sound);
     if (!QFileInfo(path).isFile())
         return nullptr;
-    std::unique_ptr<SoundClip> clip = m_loader(path);
-    SoundClip* raw = clip.get();
-    if (clip)
-        m_clips.emplace(path, std::move(clip));
-    return raw;
+    clip = m_loader(path);
+    return clip.get();
 }
 
 bool QtSoundSink::anyPlaying() const
 {
-    for (const auto& [path, clip] : m_clips) {
-        if (clip->isPlaying())
+    for (const auto& clip : m_clips) {
+        if (clip && clip->isPlaying())
             return true;
     }
     return false;

@@ -1,5 +1,5 @@
-// The game's sound player over Qt Multimedia: one QSoundEffect per wave file, kept once
-// loaded. A machine without any audio output gets silent clips, so the game runs on quietly
+// The game's sound player over Qt Multimedia: one QSoundEffect per sound, kept once loaded,
+// from the wave files in the folder of the program's sounds. A machine without any audio output gets silent clips, so the game runs on quietly
 // without warnings or waiting for a device that is not there.
 #pragma once
 
@@ -7,8 +7,8 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace pako {
@@ -31,29 +31,34 @@ public:
     // Makes the clip of an existing file; never called for a missing one.
     using ClipLoader = std::function<std::unique_ptr<SoundClip>(const QString& path)>;
 
-    // Plays through the default audio output, or silently when the machine has none.
-    // `beeper` stands in for a one-shot sound whose file is missing (the window layer hands
-    // in QApplication::beep, which this logic-side class must not call itself).
-    explicit QtSoundSink(Beeper beeper);
+    // Plays the wave files in `folder` through the default audio output, or silently when
+    // the machine has none. `beeper` stands in for a one-shot sound whose file is missing (the
+    // window layer hands in QApplication::beep, which this logic-side class must not call).
+    QtSoundSink(const QString& folder, Beeper beeper);
     // The same rules over clips of the caller's making.
-    QtSoundSink(Beeper beeper, ClipLoader loader);
+    QtSoundSink(const QString& folder, Beeper beeper, ClipLoader loader);
     ~QtSoundSink() override;
 
-    void playOnce(const QString& path) override;
-    void playLoopNoInterrupt(const QString& path) override;
+    void playOnce(Sound sound) override;
+    void playLoopNoInterrupt(Sound sound) override;
     void stop() override;
 
+    // The wave file that plays `sound`.
+    const QString& filePath(Sound sound) const { return m_paths[index(sound)]; }
     // False when no audio output was found at construction: every clip is then silent.
     bool hasAudioOutput() const { return m_hasOutput; }
 
 private:
-    SoundClip* clipFor(const QString& path);
+    static size_t index(Sound sound) { return static_cast<size_t>(sound); }
+    SoundClip* clipFor(Sound sound);
     bool anyPlaying() const;
 
     Beeper m_beeper;
     ClipLoader m_loader;
     bool m_hasOutput = false;
-    std::map<QString, std::unique_ptr<SoundClip>> m_clips;
+    // Made once, so that the request the race repeats on every tick builds no string.
+    std::array<QString, kSoundCount> m_paths;
+    std::array<std::unique_ptr<SoundClip>, kSoundCount> m_clips;
 };
 
 }  // namespace pako

@@ -38,30 +38,34 @@ struct FakeClip final : SoundClip {
     bool isPlaying() const override { return playing; }
 };
 
-// A working folder with the given wave files present (their content does not matter to the
-// fake clips) and a sink over fake clips that the test can reach by file name.
+// A folder of sounds with every wave file but Start2.wav (their content does not matter to
+// the fake clips, except that a file saying "BAD" cannot be played), and a sink over fake
+// clips that the test can reach by sound.
 class SinkFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"Start1.wav", "Jump.wav", "Crash.wav", "run.wav", "Kansei.wav", "Bad.wav"}) {
-            QFile f(path(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("RIFF");
-        }
-        sink = std::make_unique<QtSoundSink>([this] { ++beeps; }, [this](const QString& p) {
+        for (Sound s : {Sound::Start1, Sound::Jump, Sound::Crash, Sound::Run, Sound::Kansei})
+            ASSERT_TRUE(write(s, "RIFF"));
+        sink = std::make_unique<QtSoundSink>(dir.path(), [this] { ++beeps; }, [this](const QString& p) {
             ++loads;
             auto clip = std::make_unique<FakeClip>();
-            clip->playable = !p.endsWith(QStringLiteral("Bad.wav"));
+            QFile f(p);
+            clip->playable = f.open(QIODevice::ReadOnly) && f.readAll() != "BAD";
             clips[p.section(u'/', -1)] = clip.get();
             return clip;
         });
     }
-    QString path(const char* name) const { return dir.path() + u'/' + QString::fromLatin1(name); }
-    FakeClip& clip(const char* name) { return *clips.at(QString::fromLatin1(name)); }
+    bool write(Sound s, const QByteArray& bytes) const
+    {
+        QFile f(dir.filePath(soundFileName(s)));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    FakeClip& clip(Sound s) { return *clips.at(soundFileName(s)); }
+    bool loaded(Sound s) const { return clips.count(soundFileName(s)) != 0; }
 
     QTemporaryDir dir;
-    std::map<QString, FakeClip*> clips;
+    std::map<QString, FakeClip*> clips;   // by file name
     int beeps = 0;
     int loads = 0;
     std::unique_ptr<QtSoundSink> sink;
@@ -69,17 +73,38 @@ protected:
 
 }  // namespace
 
+// Each sound is the wave file of its name in the folder the sink was given.
+TEST_F(SinkFixture, PlaysTheFileOfEachSoundFromItsFolder)
+{
+    const struct {
+        Sound sound;
+        const char* file;
+    } cases[] = {{Sound::Start1, "Start1.wav"}, {Sound::Start2, "Start2.wav"}, {Sound::Jump, "Jump.wav"},
+                 {Sound::Crash, "Crash.wav"},   {Sound::Run, "run.wav"},       {Sound::Kansei, "Kansei.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(sink->filePath(c.sound), dir.path() + u'/' + QString::fromLatin1(c.file));
+    }
+    // With or without a trailing separator on the folder.
+    QtSoundSink slash(dir.path() + u'/', [] {}, [](const QString&) { return std::unique_ptr<SoundClip>(); });
+    EXPECT_EQ(slash.filePath(Sound::Run), dir.path() + QStringLiteral("/run.wav"));
+
+    sink->playOnce(Sound::Jump);
+    EXPECT_EQ(clips.size(), 1u);
+    EXPECT_TRUE(clip(Sound::Jump).playing);
+}
+
 // A one-shot cuts off whatever plays, the cheering loop included, and plays once.
 TEST_F(SinkFixture, OneShotReplacesWhateverPlays)
 {
-    sink->playLoopNoInterrupt(path("Kansei.wav"));
-    ASSERT_TRUE(clip("Kansei.wav").playing);
-    sink->playOnce(path("Start1.wav"));
-    EXPECT_FALSE(clip("Kansei.wav").playing);
-    EXPECT_TRUE(clip("Start1.wav").playing);
-    EXPECT_FALSE(clip("Start1.wav").looping);
-    sink->playOnce(path("Start1.wav"));   // the next beat restarts the same beep
-    EXPECT_EQ(clip("Start1.wav").starts, 2);
+    sink->playLoopNoInterrupt(Sound::Kansei);
+    ASSERT_TRUE(clip(Sound::Kansei).playing);
+    sink->playOnce(Sound::Start1);
+    EXPECT_FALSE(clip(Sound::Kansei).playing);
+    EXPECT_TRUE(clip(Sound::Start1).playing);
+    EXPECT_FALSE(clip(Sound::Start1).looping);
+    sink->playOnce(Sound::Start1);   // the next beat restarts the same beep
+    EXPECT_EQ(clip(Sound::Start1).starts, 2);
     EXPECT_EQ(beeps, 0);
 }
 
@@ -87,24 +112,24 @@ TEST_F(SinkFixture, OneShotReplacesWhateverPlays)
 // and further requests neither restart it nor swap in another loop.
 TEST_F(SinkFixture, LoopRequestIsDroppedWhileAnySoundPlays)
 {
-    sink->playOnce(path("Jump.wav"));
-    sink->playLoopNoInterrupt(path("run.wav"));
-    EXPECT_TRUE(clips.count(QStringLiteral("run.wav")) == 0 || !clip("run.wav").playing);
+    sink->playOnce(Sound::Jump);
+    sink->playLoopNoInterrupt(Sound::Run);
+    EXPECT_TRUE(!loaded(Sound::Run) || !clip(Sound::Run).playing);
 
-    clip("Jump.wav").playing = false;   // the jump sound has ended
-    sink->playLoopNoInterrupt(path("run.wav"));
-    ASSERT_TRUE(clip("run.wav").playing);
-    EXPECT_TRUE(clip("run.wav").looping);
+    clip(Sound::Jump).playing = false;   // the jump sound has ended
+    sink->playLoopNoInterrupt(Sound::Run);
+    ASSERT_TRUE(clip(Sound::Run).playing);
+    EXPECT_TRUE(clip(Sound::Run).looping);
 
-    sink->playLoopNoInterrupt(path("run.wav"));
-    sink->playLoopNoInterrupt(path("Kansei.wav"));
-    EXPECT_EQ(clip("run.wav").starts, 1);
-    EXPECT_TRUE(clips.count(QStringLiteral("Kansei.wav")) == 0 || !clip("Kansei.wav").playing);
+    sink->playLoopNoInterrupt(Sound::Run);
+    sink->playLoopNoInterrupt(Sound::Kansei);
+    EXPECT_EQ(clip(Sound::Run).starts, 1);
+    EXPECT_TRUE(!loaded(Sound::Kansei) || !clip(Sound::Kansei).playing);
 
     sink->stop();
-    EXPECT_FALSE(clip("run.wav").playing);
-    sink->playLoopNoInterrupt(path("Kansei.wav"));   // after a stop the next loop starts at once
-    EXPECT_TRUE(clip("Kansei.wav").playing);
+    EXPECT_FALSE(clip(Sound::Run).playing);
+    sink->playLoopNoInterrupt(Sound::Kansei);   // after a stop the next loop starts at once
+    EXPECT_TRUE(clip(Sound::Kansei).playing);
 }
 
 // A one-shot that cannot be played gives the system beep in its place (and still silences
@@ -112,35 +137,37 @@ TEST_F(SinkFixture, LoopRequestIsDroppedWhileAnySoundPlays)
 // the playing sound alone.
 TEST_F(SinkFixture, MissingOrBrokenFiles)
 {
+    ASSERT_TRUE(write(Sound::Crash, "BAD"));
     struct Case {
-        const char* name;
+        const char* what;
+        Sound sound;
         bool once;
         int beeps;
         bool loopStillPlays;
     };
     const Case cases[] = {
-        {"Nothing.wav", true, 1, false},
-        {"Bad.wav", true, 1, false},
-        {"Nothing.wav", false, 0, true},
+        {"missing once", Sound::Start2, true, 1, false},
+        {"broken once", Sound::Crash, true, 1, false},
+        {"missing loop", Sound::Start2, false, 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.once ? " once" : " loop"));
+        SCOPED_TRACE(c.what);
         sink->stop();
         beeps = 0;
-        sink->playLoopNoInterrupt(path("Kansei.wav"));
-        ASSERT_TRUE(clip("Kansei.wav").playing);
-        clip("Kansei.wav").starts = 0;
+        sink->playLoopNoInterrupt(Sound::Kansei);
+        ASSERT_TRUE(clip(Sound::Kansei).playing);
+        clip(Sound::Kansei).starts = 0;
         if (c.once)
-            sink->playOnce(path(c.name));
+            sink->playOnce(c.sound);
         else
-            sink->playLoopNoInterrupt(path(c.name));
+            sink->playLoopNoInterrupt(c.sound);
         EXPECT_EQ(beeps, c.beeps);
-        EXPECT_EQ(clip("Kansei.wav").playing, c.loopStillPlays);
+        EXPECT_EQ(clip(Sound::Kansei).playing, c.loopStillPlays);
     }
     // Without anything playing, a missing loop is just as silent.
     sink->stop();
     beeps = 0;
-    sink->playLoopNoInterrupt(path("Nothing.wav"));
+    sink->playLoopNoInterrupt(Sound::Start2);
     EXPECT_EQ(beeps, 0);
 }
 
@@ -149,19 +176,17 @@ TEST_F(SinkFixture, MissingOrBrokenFiles)
 TEST_F(SinkFixture, LoadsEachFileOnceAndFindsLateFiles)
 {
     for (int i = 0; i < 5; ++i) {
-        sink->playOnce(path("Crash.wav"));
-        sink->playOnce(path("Late.wav"));
+        sink->playOnce(Sound::Crash);
+        sink->playOnce(Sound::Start2);
     }
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(beeps, 5);
 
-    QFile late(path("Late.wav"));
-    ASSERT_TRUE(late.open(QIODevice::WriteOnly));
-    late.close();
-    sink->playOnce(path("Late.wav"));
+    ASSERT_TRUE(write(Sound::Start2, ""));
+    sink->playOnce(Sound::Start2);
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(beeps, 5);
-    EXPECT_TRUE(clip("Late.wav").playing);
+    EXPECT_TRUE(clip(Sound::Start2).playing);
 }
 
 namespace {
@@ -191,18 +216,18 @@ TEST(QtSoundSinkOnThisMachine, RunsWithoutDelayOrErrors)
     {
         // Qt's audio backend may say once that it found no sound server; after that, playing
         // must not complain on every request.
-        QtSoundSink sink([&beeps] { ++beeps; });
+        QtSoundSink sink(dir.path(), [&beeps] { ++beeps; });
         g_messages.clear();
         previous = qInstallMessageHandler(collectMessages);
         for (int tick = 0; tick < 300; ++tick) {
-            sink.playLoopNoInterrupt(present);
+            sink.playLoopNoInterrupt(Sound::Run);
             if (tick % 50 == 0)
-                sink.playOnce(present);
+                sink.playOnce(Sound::Run);
         }
-        sink.playOnce(dir.path() + QStringLiteral("/Start1.wav"));
-        sink.playLoopNoInterrupt(dir.path() + QStringLiteral("/Kansei.wav"));
+        sink.playOnce(Sound::Start1);
+        sink.playLoopNoInterrupt(Sound::Kansei);
         EXPECT_LT(timer.elapsed(), 1000);
-        sink.playLoopNoInterrupt(present);
+        sink.playLoopNoInterrupt(Sound::Run);
         // Files load and play in the background: give them time to speak up.
         QEventLoop loop;
         QTimer::singleShot(300, &loop, &QEventLoop::quit);

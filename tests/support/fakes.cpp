@@ -1,7 +1,5 @@
 #include "tests/support/fakes.h"
 
-#include <QFileInfo>
-
 namespace pako::test {
 
 double ScriptedRandom::Rnd()
@@ -17,14 +15,14 @@ double ScriptedRandom::Rnd()
     return std::generate_canonical<double, 53>(m_engine);
 }
 
-void RecordingSound::playOnce(const QString& path)
+void RecordingSound::playOnce(Sound sound)
 {
-    log << QStringLiteral("once:") + QFileInfo(path).fileName();
+    log << QStringLiteral("once:") + soundFileName(sound);
 }
 
-void RecordingSound::playLoopNoInterrupt(const QString& path)
+void RecordingSound::playLoopNoInterrupt(Sound sound)
 {
-    log << QStringLiteral("loop:") + QFileInfo(path).fileName();
+    log << QStringLiteral("loop:") + soundFileName(sound);
 }
 
 }  // namespace pako::test

@@ -48,12 +48,12 @@ public:
     int64_t nowMs() override { return now; }
 };
 
-// Records requests as "once:<file>", "loop:<file>" and "stop" (file name without folder).
+// Records requests as "once:<file>", "loop:<file>" and "stop" (the sound's file name).
 class RecordingSound final : public SoundSink {
 public:
     QStringList log;
-    void playOnce(const QString& path) override;
-    void playLoopNoInterrupt(const QString& path) override;
+    void playOnce(Sound sound) override;
+    void playLoopNoInterrupt(Sound sound) override;
     void stop() override { log << QStringLiteral("stop"); }
 };
 
