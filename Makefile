@@ -18,13 +18,10 @@ build: deps
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The game runs in play/, so players' files survive rebuilds; the program's own sounds and
-# help are copied there only when missing, never over a file that is already there.
+# The players' files of a developer's games stay in play/, so they survive rebuilds; the
+# program reads its sounds and help from assets/.
 run: build
-	@mkdir -p $(PLAY)
-	@for f in assets/sounds/*.wav assets/help/Pako_Rin.html; do \
-	  [ -e "$(PLAY)/$$(basename $$f)" ] || cp "$$f" "$(PLAY)/"; done
-	cd $(PLAY) && ../$(BUILD)/pako_rin
+	$(BUILD)/pako-rin --folder $(PLAY)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

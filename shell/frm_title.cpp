@@ -106,19 +106,48 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void frmTitle::startUp(const QString& currentDir)
+void frmTitle::startUp(const QString& currentDir, const QString& folderProblem)
 {
     m_state.session.AppPath = makeAppPath(currentDir);
+    if (!folderProblem.isEmpty())
+        showFolderProblem(folderProblem);
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->geometry();
         move((avail.width() - frameGeometry().width()) / 2, (avail.height() - frameGeometry().height()) / 2);
     }
     setWindowTitle(windowCaption(QStringLiteral("タイトル")));
-    fillPlayerList();
+    if (!m_folderProblem)
+        fillPlayerList();
     m_state.session.Kankaku_Base = 400;
     Timer1_Timer();
     m_list->setFocus();
+}
+
+// The message stands in the empty list, where the child would look for a name; the folder
+// follows for the grown-up who can fix it (the whole path in the tool tip).
+void frmTitle::showFolderProblem(const QString& problem)
+{
+    m_list->clear();
+    m_folderProblemText = problem;
+    m_folderProblem = new QLabel(m_client);
+    m_folderProblem->setObjectName(QStringLiteral("folderProblem"));
+    m_folderProblem->setTextFormat(Qt::PlainText);
+    m_folderProblem->setWordWrap(true);
+    m_folderProblem->setAlignment(Qt::AlignCenter);
+    m_folderProblem->setFont(gothicFont(10.5, true));
+    m_folderProblem->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
+    m_folderProblem->setGeometry(m_list->geometry().adjusted(8, 6, -8, -6));
+    m_folderProblem->raise();
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(m_state.session.AppPath));
+    const QFontMetrics metrics(m_folderProblem->font());
+    m_folderProblem->setText(problem + u'\n' + metrics.elidedText(folder, Qt::ElideMiddle, m_folderProblem->width()));
+    m_folderProblem->setToolTip(folder);
+}
+
+QString frmTitle::helpDocument() const
+{
+    return QDir(m_helpFolder).filePath(QStringLiteral("Pako_Rin.html"));
 }
 
 // The list is the set of "*.dat" files, by name: stable from run to run, so a child finds
@@ -227,6 +256,12 @@ void frmTitle::selectPlayer(const QString& name, bool append)
 
 void frmTitle::openRegistration()
 {
+    // Without a folder that takes files a name could not be kept; say so rather than let the
+    // registration fail at its end.
+    if (m_folderProblem) {
+        m_services.prompter.exclamation(this, kDataErrorTitle, m_folderProblemText);
+        return;
+    }
     frmNM_IN dialog(m_state.session, m_state.player, m_services.prompter, this);
     if (dialog.exec() == QDialog::Accepted)
         selectPlayer(dialog.registeredName(), dialog.wasNew());
@@ -234,7 +269,7 @@ void frmTitle::openRegistration()
 
 void frmTitle::openHelp()
 {
-    showHelp(this, m_state.session.AppPath, m_services.prompter);
+    showHelp(this, m_helpFolder, m_services.prompter);
 }
 
 void frmTitle::openAbout()

@@ -25,7 +25,13 @@ public:
     explicit frmTitle(AppServices& services, QWidget* parent = nullptr);
 
     // Start-up: AppPath, centring, caption, the player list, the first background.
-    void startUp(const QString& currentDir);
+    // `folderProblem`, when not empty, says why the children's folder cannot be used: the window
+    // then shows it in place of the list, which stays empty, and registers nobody.
+    void startUp(const QString& currentDir, const QString& folderProblem = {});
+
+    // The folder of the help document (the program's own data, not the children's folder).
+    void setHelpFolder(const QString& folder) { m_helpFolder = folder; }
+    QString helpDocument() const;
 
     QListWidget* lstTitle() const { return m_list; }
     QPushButton* cmdtitle(int index) const { return m_buttons[static_cast<size_t>(index)]; }
@@ -43,6 +49,7 @@ protected:
 
 private:
     void fillPlayerList();
+    void showFolderProblem(const QString& problem);
     void launchMode(PlayMode mode);
     void openRegistration();
     void openHelp();
@@ -53,6 +60,9 @@ private:
     PictureWidget* m_client = nullptr;
     QLabel* m_text1 = nullptr;
     QListWidget* m_list = nullptr;
+    QLabel* m_folderProblem = nullptr;
+    QString m_folderProblemText;
+    QString m_helpFolder;
     std::array<QPushButton*, 7> m_buttons{};
     QTimer* m_timer1 = nullptr;
     QImage m_background;

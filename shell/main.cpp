@@ -1,5 +1,6 @@
-// Wires the game together: the state, the one random source (seeded once from the clock), the
-// monotonic clock, the sound layer, the message boxes and the per-user settings store.
+// Wires the game together: the command line, the children's folder and the program's own data,
+// the state, the one random source (seeded once from the clock), the monotonic clock, the sound
+// layer, the message boxes and the per-user settings store.
 #include "assets/assets.h"
 #include "common/look.h"
 #include "widgets/message_box_prompter.h"
@@ -7,6 +8,8 @@
 #include "common/services.h"
 #include "sound/sound_qt.h"
 #include "common/state.h"
+#include "shell/command_line.h"
+#include "shell/folders.h"
 #include "shell/frm_title.h"
 #include "shell/qt_translations.h"
 #include "shell/single_instance.h"
@@ -14,9 +17,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 
+#include <cstdio>
+
 namespace {
+
+// Where the game found its files, for whoever needs to know (QT_LOGGING_RULES="pako.start.info=true").
+Q_LOGGING_CATEGORY(lcStart, "pako.start", QtWarningMsg)
 
 class SteadyClock final : public pako::MonotonicClock {
 public:
@@ -27,13 +37,35 @@ private:
     QElapsedTimer m_timer;
 };
 
+void print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The command line first, before Qt looks for a display: --help, --version and a mistyped
+    // option work on a text console too, and no window ever opens for them.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const pako::CommandLine commandLine = pako::parseCommandLine(arguments);
+    switch (commandLine.action) {
+    case pako::CommandLine::Action::Help:
+    case pako::CommandLine::Action::Version:
+        print(stdout, commandLine.text);
+        return 0;
+    case pako::CommandLine::Action::Error:
+        print(stderr, commandLine.text);
+        return 2;
+    case pako::CommandLine::Action::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pako_Rin"));
-    QApplication::setOrganizationName(QStringLiteral("Pako_Rin"));
+    pako::setProgramNames();
     QApplication::setWindowIcon(pako::programIcon());
     QApplication::setFont(pako::gothicFont(9));
     // Yes / No and Qt's other texts in Japanese; without the catalogue they stay English.
@@ -48,16 +80,31 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    const pako::ChildrenFolder children = pako::prepareChildrenFolder(commandLine.folder, QDir::currentPath());
+    const QString data = pako::programDataFolder(QApplication::applicationDirPath());
+    qCInfo(lcStart).noquote() << "children's folder:" << children.path
+                              << (children.problem.isEmpty() ? QStringLiteral("(ok)") : children.problem.simplified());
+    qCInfo(lcStart).noquote() << "program data:" << data;
+
     pako::SeededRandom rnd(pako::SeededRandom::seedFromClock());
     SteadyClock clock;
-    pako::QtSoundSink sound(QDir::currentPath(), [] { QApplication::beep(); });
+    pako::QtSoundSink sound(pako::soundFolder(data), [] { QApplication::beep(); });
+    int soundsFound = 0;
+    for (int i = 0; i < pako::kSoundCount; ++i)
+        soundsFound += QFileInfo(sound.filePath(static_cast<pako::Sound>(i))).isFile() ? 1 : 0;
+    qCInfo(lcStart).noquote() << "sound files found:" << soundsFound << "of" << pako::kSoundCount << "in"
+                              << pako::soundFolder(data);
     QSettings highStore(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pako_Rin"),
                         QStringLiteral("Pako_Rin"));
     pako::AppState state;
     pako::AppServices services{state, rnd, clock, sound, prompter, highStore};
 
     pako::frmTitle title(services);
-    title.startUp(QDir::currentPath());
+    title.setHelpFolder(pako::helpFolder(data));
+    qCInfo(lcStart).noquote() << "help document:" << title.helpDocument()
+                              << (QFileInfo(title.helpDocument()).isFile() ? "(found)" : "(missing)");
+    title.startUp(children.path, children.problem);
     title.show();
+    qCInfo(lcStart) << "title window shown";
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "assets/assets.h"
 #include "common/look.h"
 #include "common/random.h"
+#include "common/version.h"
 #include "drawing/paint.h"
 
 #include <QFrame>
@@ -90,10 +91,14 @@ frmAbout::frmAbout(RandomSource& rnd, QWidget* parent) : QDialog(parent)
     addRow(panel, "Label2_2", QStringLiteral("Date:"), gothicFont(11.25, true), black, 240, 1200, 585, 225);
     addRow(panel, "Label2_6", QStringLiteral("October/17/1998"), serifFont(12, true), paletteColor(2), 1995, 1200,
            1650, 285);
+    // The version of this build, as --version prints it, on a line of its own below the rows
+    // above; the two credit rows close up beneath it to stay on the panel.
+    addRow(panel, "BuildVersion", QStringLiteral("バージョン：") + programVersionText(), gothicFont(9.75, true), black,
+           240, 1530, 5000, 225);
     addRow(panel, "Credit1", QStringLiteral("つくったひと：ピコリン！ せいさくチーム"), gothicFont(9.75, true),
-           black, 240, 1600, 5000, 225);
+           black, 240, 1800, 5000, 225);
     addRow(panel, "Credit2", QStringLiteral("れんらくさき：ヘルプの「操作説明」を ごらんください"),
-           gothicFont(9.75, true), black, 240, 2000, 5000, 225);
+           gothicFont(9.75, true), black, 240, 2070, 5000, 225);
 
     auto* ok = new QPushButton(QStringLiteral("ＯＫ"), this);
     ok->setObjectName(QStringLiteral("Command1"));

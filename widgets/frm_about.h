@@ -1,5 +1,5 @@
-// The about box: the program's name, purpose line, version, date and makers on a white panel,
-// framed by a colour gradient drawn anew at every opening.
+// The about box: the program's name, purpose line, version, date, the version of this build and
+// the makers on a white panel, framed by a colour gradient drawn anew at every opening.
 #pragma once
 
 #include "common/interfaces.h"

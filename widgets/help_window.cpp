@@ -4,6 +4,7 @@
 #include "common/prompter.h"
 #include "common/state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,7 +19,7 @@ namespace {
 
 const char* const kWindowName = "helpWindow";
 
-QWidget* openHelpWindow(QWidget* parent, const QString& path, const QString& appPath)
+QWidget* openHelpWindow(QWidget* parent, const QString& path, const QString& folder)
 {
     // A child of the opener, so it goes when the opener goes; a window of its own all the same.
     auto* window = new QWidget(parent, Qt::Window);
@@ -33,7 +34,7 @@ QWidget* openHelpWindow(QWidget* parent, const QString& path, const QString& app
     // The document is ours and sits beside the game: links stay inside it, nothing is
     // handed to an outside program.
     browser->setOpenExternalLinks(false);
-    browser->setSearchPaths({appPath});
+    browser->setSearchPaths({folder});
     browser->setSource(QUrl::fromLocalFile(path));
 
     auto* layout = new QVBoxLayout(window);
@@ -49,9 +50,9 @@ QWidget* openHelpWindow(QWidget* parent, const QString& path, const QString& app
 
 }  // namespace
 
-void showHelp(QWidget* parent, const QString& appPath, Prompter& p)
+void showHelp(QWidget* parent, const QString& folder, Prompter& p)
 {
-    const QString path = appPath + QStringLiteral("Pako_Rin.html");
+    const QString path = QDir(folder).filePath(QStringLiteral("Pako_Rin.html"));
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
         p.exclamation(parent, QStringLiteral("ヘルプ"), QStringLiteral("せつめいの ファイルが みつかりません！"));
@@ -63,7 +64,7 @@ void showHelp(QWidget* parent, const QString& appPath, Prompter& p)
                                                            Qt::FindDirectChildrenOnly)
                              : nullptr;
     if (!window)
-        window = openHelpWindow(parent, path, appPath);
+        window = openHelpWindow(parent, path, folder);
     window->show();
     window->raise();
     window->activateWindow();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace pako;
 
 namespace {
@@ -66,8 +68,23 @@ TEST(AboutBox, ShowsItsRowsWholeOnTheWhitePanel)
         EXPECT_EQ(label->palette().color(QPalette::WindowText).rgb(), r.color);
         EXPECT_EQ(label->font().bold(), r.bold);
     }
+    // The version of the build, as --version prints it, on its own line below those rows and
+    // above the credits.
+    auto* build = panel->findChild<QLabel*>(QStringLiteral("BuildVersion"));
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->text(), QStringLiteral("バージョン：pako-rin " PAKO_VERSION));
+    int lowest = 0;
+    for (const char* name : {"Label2_0", "Label1", "Label2_1", "Label2_2", "Label2_6"})
+        lowest = std::max(lowest, panel->findChild<QLabel*>(QString::fromLatin1(name))->geometry().bottom());
+    EXPECT_GT(build->geometry().top(), lowest);
+    for (const char* name : {"Credit1", "Credit2"}) {
+        auto* credit = panel->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(credit, nullptr);
+        EXPECT_GT(credit->geometry().top(), build->geometry().bottom()) << name;
+    }
+
     const QList<QLabel*> labels = panel->findChildren<QLabel*>();
-    EXPECT_EQ(labels.size(), 8);   // the five rows, two credit rows and the icon
+    EXPECT_EQ(labels.size(), 9);   // the five rows, the build's version, two credit rows and the icon
     for (QLabel* label : labels) {
         SCOPED_TRACE(label->objectName().toStdString());
         if (label->objectName() == QStringLiteral("Image1")) {

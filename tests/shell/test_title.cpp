@@ -243,6 +243,7 @@ TEST(SingleInstance, RefusesWhileAnotherCopyRunsAndTakesOverAStaleLock)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/data"));
     first.setProcessEnvironment(env);
     first.setWorkingDirectory(dir.path());
     first.start(QStringLiteral(PAKO_RIN_BINARY), {});
