@@ -7,14 +7,14 @@ namespace pako {
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {32, 64, 128})
-        icon.addFile(QStringLiteral(":/pako/icon/pako_rin_%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/pako/icon/%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
 QImage programIconImage()
 {
-    return QImage(QStringLiteral(":/pako/icon/pako_rin_128.png"));
+    return QImage(QStringLiteral(":/pako/icon/128.png"));
 }
 
 }  // namespace pako

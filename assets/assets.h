@@ -6,10 +6,10 @@
 
 namespace pako {
 
-// The horse icon at every size it was drawn in: for the window frames and the task bar
+// The horse icon at every size it was rendered in: for the window frames and the task bar
 // (QApplication::setWindowIcon).
 QIcon programIcon();
-// The largest drawing of the icon, for the about box, which stretches it into its frame.
+// The icon at 128 px, for the about box, which stretches it into its frame.
 QImage programIconImage();
 
 }  // namespace pako
