@@ -1,13 +1,15 @@
 # The two commands a new developer needs: `make run` and `make test`.
 # Both install what is missing (from Debian's archive), configure and build first.
+# `make install` (PREFIX, DESTDIR) and `make package` (a .deb in build/) make it a desktop program.
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 PLAY       := play
+PREFIX     ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test bench fuzz test-asan clean
+.PHONY: all deps build run test install package bench fuzz test-asan clean
 
 all: build
 
@@ -25,6 +27,15 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# bin/pako-rin, share/pako-rin/ (sounds, help), the desktop entry, icons, metainfo and man page
+# under PREFIX; DESTDIR puts the whole tree under another root (for packaging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same tree under /usr: build/pako-rin_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The benchmarks get a Release build of their own, so that the build `make test` uses keeps its
 # type; the figures (every repetition and the aggregates) land in build/bench.json, and the
