@@ -145,5 +145,8 @@ TEST(Package, DebianPackageHoldsTheTreeAndRunsFromItsRoot)
     ASSERT_EQ(unpacked.exitCode, 0) << unpacked.out.toStdString();
     EXPECT_EQ(filesUnder(root).join(u'\n'),
               expectedFiles().replaceInStrings(QRegularExpression(QStringLiteral("^")), QStringLiteral("usr/")).join(u'\n'));
+    // The metainfo, its desktop entry and icon as a software centre reads them from the tree.
+    const Result tree = run(QStringLiteral(APPSTREAMCLI), {"validate-tree", "--no-net", "--no-color", root});
+    EXPECT_EQ(tree.exitCode, 0) << tree.out.toStdString();
     expectRunsFromItsInstallation(root + QStringLiteral("/usr"));
 }
