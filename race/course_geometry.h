@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace pako {
@@ -39,6 +40,9 @@ constexpr Cell kCloudCell{0, 240, 100, 38};
 constexpr Cell kObstacleCell{0, 278, 49, 100};
 constexpr Cell kObstacleMaskCell{kObstacleCell.X + kObstacleCell.W, kObstacleCell.Y, kObstacleCell.W, kObstacleCell.H};
 constexpr int kHorseMaskRow = 4 * kHorseSize;  // the masks of the four poses, below the four courses
+
+// Whole pixels, rounded to nearest with ties to even, as every position of the race is.
+inline int32_t roundPx(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 // A horse stands with its feet half a pitch below its lane's line.
 constexpr int kBaseY = kCourseY + kCoursePitch / 2 - kHorseSize;

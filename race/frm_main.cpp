@@ -13,6 +13,7 @@
 #include "settings/frm_settei.h"
 #include "widgets/frm_about.h"
 #include "widgets/help_window.h"
+#include "widgets/window_place.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -105,10 +106,7 @@ frmMain::frmMain(AppServices& services, QWidget* titleWindow)
     showState();
 
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->geometry();
-        move((g.width() - frameGeometry().width()) / 2, (g.height() - frameGeometry().height()) / 2);
-    }
+    centreOnScreen(this);
     qApp->installEventFilter(this);
     m_cmdStart->setFocus();
 }

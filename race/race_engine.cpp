@@ -16,9 +16,6 @@ namespace pako {
 
 namespace {
 
-// Whole pixels, rounded to nearest with ties to even, as every position of the race is.
-int32_t roundPx(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
 size_t at(int i) { return static_cast<size_t>(i); }
 
 // Puts text into out, in out's own buffer when out is its only owner and the buffer is large

@@ -8,8 +8,6 @@ namespace pako {
 
 namespace {
 
-int32_t roundPx(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
 // Moves item i left of every other item it overlaps or touches, each tested once in order.
 template <size_t N>
 void keepClear(std::array<CharaRec, N>& items, int i, RandomSource& rnd)

@@ -3,6 +3,7 @@
 #include "common/look.h"
 #include "common/random.h"
 #include "drawing/paint.h"
+#include "widgets/window_place.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -240,14 +241,9 @@ void frmResult::Print_Title(const QString& heading)
 
 void frmResult::placeWindow(QWidget* raceWindow)
 {
-    QScreen* screen = raceWindow != nullptr ? raceWindow->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->geometry();
-    const int left = area.x() + (area.width() - width()) / 2;
-    const int top = raceWindow != nullptr ? raceWindow->y() + twips(600)
-                                          : area.y() + (area.height() - height()) / 2;
-    move(left, top);
+    // Centred across, a little below the race window's top edge so that its race stays in view.
+    const QPoint centred = centredPosition(this, raceWindow);
+    move(centred.x(), raceWindow != nullptr ? raceWindow->y() + twips(600) : centred.y());
 }
 
 void frmResult::paintEvent(QPaintEvent*)

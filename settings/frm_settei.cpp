@@ -1,6 +1,7 @@
 #include "settings/frm_settei.h"
 
 #include "common/look.h"
+#include "widgets/window_place.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -481,13 +482,9 @@ void frmSettei::keyPressEvent(QKeyEvent* event)
 
 void frmSettei::placeWindow(QWidget* raceWindow)
 {
-    QScreen* screen = raceWindow != nullptr ? raceWindow->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->geometry();
-    const int left = area.x() + (area.width() - width()) / 2;
-    const int top = raceWindow != nullptr ? raceWindow->y() + twips(600) : area.y() + (area.height() - height()) / 2;
-    move(left, top);
+    // Centred across, a little below the race window's top edge so that its race stays in view.
+    const QPoint centred = centredPosition(this, raceWindow);
+    move(centred.x(), raceWindow != nullptr ? raceWindow->y() + twips(600) : centred.y());
 }
 
 }  // namespace pako

@@ -5,6 +5,7 @@
 #include "records/record_messages.h"
 #include "settings/settings_record.h"
 #include "records/player_name.h"
+#include "widgets/window_place.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -52,10 +53,7 @@ frmNM_IN::frmNM_IN(Session& session, PlayerData& player, Prompter& prompter, QWi
     }
 
     // Load: centre on the screen, then the prompt.
-    if (QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    centreOnScreen(this, parent);
     lblNM_IN->setText(QStringLiteral("あなたの なまえ を いれてね！"));
     txtNM_IN->setFocus();
 }

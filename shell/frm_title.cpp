@@ -12,6 +12,7 @@
 #include "widgets/frm_about.h"
 #include "shell/frm_nm_in.h"
 #include "widgets/help_window.h"
+#include "widgets/window_place.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,10 +113,7 @@ void frmTitle::startUp(const QString& currentDir, const QString& folderProblem)
     if (!folderProblem.isEmpty())
         showFolderProblem(folderProblem);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->geometry();
-        move((avail.width() - frameGeometry().width()) / 2, (avail.height() - frameGeometry().height()) / 2);
-    }
+    centreOnScreen(this);
     setWindowTitle(windowCaption(QStringLiteral("タイトル")));
     if (!m_folderProblem)
         fillPlayerList();

@@ -5,6 +5,7 @@
 #include "common/random.h"
 #include "common/version.h"
 #include "drawing/paint.h"
+#include "widgets/window_place.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -107,10 +108,7 @@ frmAbout::frmAbout(RandomSource& rnd, QWidget* parent) : QDialog(parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
-    }
+    centreOnScreen(this, parent);
 }
 
 void frmAbout::paintEvent(QPaintEvent*)

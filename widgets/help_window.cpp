@@ -3,6 +3,7 @@
 #include "common/look.h"
 #include "common/prompter.h"
 #include "common/state.h"
+#include "widgets/window_place.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,10 +42,7 @@ QWidget* openHelpWindow(QWidget* parent, const QString& path, const QString& fol
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
 
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        window->move(s.left() + (s.width() - window->width()) / 2, s.top() + (s.height() - window->height()) / 2);
-    }
+    centreOnScreen(window, parent);
     return window;
 }
 
