@@ -9,15 +9,18 @@ PLAY       := play
 PREFIX     ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test install package bench fuzz test-asan clean
+.PHONY: all deps build run test format install package bench fuzz test-asan clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# WERROR=ON turns compiler warnings into errors (CI builds so); a family's `make run` on a
+# newer compiler still builds.
+WERROR ?= OFF
 build: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKO_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The players' files of a developer's games stay in play/, so they survive rebuilds; the
@@ -27,6 +30,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Rewrites every tracked C++ file in the checked-in .clang-format style (make test checks it).
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i --style=file
 
 # bin/pako-rin, share/pako-rin/ (sounds, help), the desktop entry, icons, metainfo and man page
 # under PREFIX; DESTDIR puts the whole tree under another root (for packaging).

@@ -7,7 +7,7 @@
 #include "common/random.h"
 #include "common/state.h"
 #include "simulation/race_autopilot.h"
-#include "race/race_state.h"
+#include "common/race_state.h"
 
 namespace pako::bench {
 

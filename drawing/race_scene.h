@@ -10,7 +10,7 @@
 #pragma once
 
 #include "common/state.h"
-#include "race/race_state.h"
+#include "common/race_state.h"
 
 #include <QHash>
 #include <QImage>

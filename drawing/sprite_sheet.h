@@ -2,7 +2,7 @@
 // (assets/sprites/pako_chara.xpm, compiled in as a Qt resource).
 #pragma once
 
-#include "race/course_geometry.h"  // kSheetWidth, kSheetHeight and the cells
+#include "common/course_geometry.h"  // kSheetWidth, kSheetHeight and the cells
 
 #include <QImage>
 

@@ -6,7 +6,7 @@
 
 #include "common/interfaces.h"
 #include "common/state.h"
-#include "race/race_state.h"
+#include "common/race_state.h"
 
 #include <QString>
 

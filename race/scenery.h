@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/interfaces.h"
-#include "race/race_state.h"
+#include "common/race_state.h"
 
 namespace pako {
 

@@ -10,7 +10,7 @@
 // from the figures, never drawn by hand: a mask pixel is white exactly where its figure has
 // something other than background, so the two always match.
 #include "common/look.h"
-#include "race/course_geometry.h"
+#include "common/course_geometry.h"
 
 #include <QFile>
 #include <QImage>
@@ -69,12 +69,12 @@ struct Figure {
 // '.' background, 0-9 a-f palette numbers, J the jockey's colour.
 bool readHorses(const QString& path, std::array<QStringList, 5>& frames)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return false;
     }
-    QTextStream in(&f);
+    QTextStream in(&file);
     int current = 0;
     int lineNo = 0;
     while (!in.atEnd()) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/state.h"
-#include "race/course_geometry.h"
+#include "common/course_geometry.h"
 
 #include <QString>
 
