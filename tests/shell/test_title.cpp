@@ -24,9 +24,31 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
+#include <functional>
+
 using namespace pako;
 
 namespace {
+
+// Permissions are checked as an ordinary user while this lives, also for a test run as root.
+struct OrdinaryUser {
+    bool switched = geteuid() == 0;
+    OrdinaryUser()
+    {
+        if (switched)
+            setfsuid(65534);
+    }
+    ~OrdinaryUser()
+    {
+        if (switched)
+            setfsuid(0);
+    }
+};
 
 // A title window over a temporary working folder, with fakes for everything outside.
 struct TitleFixture : ::testing::Test {
@@ -233,34 +255,124 @@ TEST_F(TitleFixture, BackgroundSchemeIsOneToSixOnly)
     }
 }
 
-// A lock held by a running copy refuses this copy and leaves the other running; the lock of a
-// copy that died is taken over.
-TEST(SingleInstance, RefusesWhileAnotherCopyRunsAndTakesOverAStaleLock)
+// The game's locks guard the children's folder and the settings store, wherever the runtime
+// folder is: a running copy refuses a second one in the same folder (whatever its
+// XDG_RUNTIME_DIR) and one in another folder with the same store, and leaves the running copy
+// alone; a copy in another folder with another store runs. The lock of a copy that died is
+// taken over.
+TEST(SingleInstance, ARunningCopyRefusesASecondInItsFolderOrStore)
 {
     QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("play"));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(folder);
     QProcess first;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     first.setProcessEnvironment(env);
     first.setWorkingDirectory(dir.path());
-    first.start(QStringLiteral(PAKO_RIN_BINARY), {});
+    first.start(QStringLiteral(PAKO_RIN_BINARY), {QStringLiteral("--folder"), folder});
     ASSERT_TRUE(first.waitForStarted());
-    const QString lockPath = dir.path() + QStringLiteral("/Pako_Rin.lock");
-    for (int i = 0; i < 200 && !QFile::exists(lockPath); ++i)
+    const QString folderLock = SingleInstance::folderLockPath(folder);
+    const QString storeLock = SingleInstance::storeLockPath(config + QStringLiteral("/Pako_Rin/Pako_Rin.conf"));
+    for (int i = 0; i < 400 && !(QFile::exists(folderLock) && QFile::exists(storeLock)); ++i)
         QThread::msleep(25);
-    ASSERT_TRUE(QFile::exists(lockPath));
+    ASSERT_TRUE(QFile::exists(folderLock));
+    ASSERT_TRUE(QFile::exists(storeLock));
 
-    {
-        SingleInstance second(lockPath);
-        EXPECT_FALSE(second.acquire());
+    const QString otherFolder = dir.filePath(QStringLiteral("elsewhere"));
+    const QString otherStore = dir.filePath(QStringLiteral("other/Pako_Rin/Pako_Rin.conf"));
+    QDir().mkpath(otherFolder);
+    struct Case {
+        const char* what;
+        QStringList locks;
+        SingleInstance::Result expected;
+    };
+    const Case cases[] = {
+        {"same folder, other store", {folderLock, SingleInstance::storeLockPath(otherStore)},
+         SingleInstance::Result::AnotherCopyRuns},
+        {"other folder, same store", {SingleInstance::folderLockPath(otherFolder), storeLock},
+         SingleInstance::Result::AnotherCopyRuns},
+        {"other folder, other store",
+         {SingleInstance::folderLockPath(otherFolder), SingleInstance::storeLockPath(otherStore)},
+         SingleInstance::Result::Alone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SingleInstance second(c.locks);
+        EXPECT_EQ(second.acquire(), c.expected);
     }
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.kill();
     first.waitForFinished();
-    SingleInstance next(lockPath);
-    EXPECT_TRUE(next.acquire());
+    SingleInstance next({folderLock, storeLock});
+    EXPECT_EQ(next.acquire(), SingleInstance::Result::Alone);
+}
+
+// What is left where a lock should be never makes the game claim that another copy runs: an
+// empty lock file (a copy killed while starting), garbage, or a folder in its place; a folder
+// the game may not write. The game then plays, told that it cannot keep a second copy out,
+// only where no lock can be had.
+TEST(SingleInstance, LeftoversAndUnwritableFoldersNeverLookLikeARunningCopy)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder, const QString& lock)> prepare;
+        SingleInstance::Result expected;
+    };
+    const Case cases[] = {
+        {"empty lock file", [](const QString&, const QString& lock) { QFile f(lock); f.open(QIODevice::WriteOnly); },
+         SingleInstance::Result::Alone},
+        {"garbage", [](const QString&, const QString& lock) {
+             QFile f(lock);
+             f.open(QIODevice::WriteOnly);
+             f.write("\x01\x02 not a lock\n");
+         },
+         SingleInstance::Result::Alone},
+        {"a folder in its place", [](const QString&, const QString& lock) { QDir().mkpath(lock + QStringLiteral("/x")); },
+         SingleInstance::Result::Unguarded},
+        {"read-only folder", [](const QString& folder, const QString&) {
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                               | QFile::ReadOther | QFile::ExeOther);
+         },
+         SingleInstance::Result::Unguarded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        const QString folder = dir.filePath(QStringLiteral("play"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                          | QFile::ExeOther);
+        const QString lock = SingleInstance::folderLockPath(folder);
+        c.prepare(folder, lock);
+        {
+            OrdinaryUser asUser;
+            SingleInstance instance({lock});
+            EXPECT_EQ(instance.acquire(), c.expected);
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// A held lock is refreshed, so that a copy on another computer sharing the folder sees a
+// living lock; one that nobody refreshed for longer than the stale time is taken over.
+TEST(SingleInstance, HeartbeatKeepsTheLockYoung)
+{
+    QTemporaryDir dir;
+    const QString lock = SingleInstance::folderLockPath(dir.path());
+    SingleInstance instance({lock});
+    ASSERT_EQ(instance.acquire(), SingleInstance::Result::Alone);
+    utimbuf old{};
+    old.actime = old.modtime = std::time(nullptr) - SingleInstance::kStaleMs / 1000 - 60;
+    ASSERT_EQ(::utime(QFile::encodeName(lock).constData(), &old), 0);
+    instance.heartbeat();
+    EXPECT_LT(QFileInfo(lock).lastModified().secsTo(QDateTime::currentDateTime()), SingleInstance::kStaleMs / 1000);
 }
