@@ -32,7 +32,8 @@ std::vector<RaceEndStep> recordRaceEnd(RaceEndRecords r, QSettings& highStore, i
         break;
     case PlayMode::StudyHigh:
     case PlayMode::GameHigh:
-        if (High_Check(r.high, highStore, mode, r.player.Own_NM, playerTime, now)) {
+        bool saved = false;
+        if (High_Check(r.high, highStore, mode, r.player.Own_NM, playerTime, now, &saved)) {
             steps.push_back(RaceEndStep::HighEntered);
             steps.push_back(RaceEndStep::ShowHighTable);
         } else {
@@ -40,7 +41,7 @@ std::vector<RaceEndStep> recordRaceEnd(RaceEndRecords r, QSettings& highStore, i
         }
         // The table in memory has the race; a store that did not take it would show the old
         // table at the next start, so the child is told instead of finding out then.
-        if (highStore.status() != QSettings::NoError)
+        if (!saved)
             steps.push_back(RaceEndStep::HighSaveFailed);
         break;
     }

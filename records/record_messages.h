@@ -18,6 +18,11 @@ inline const QString kReviewWriteErrorText = QStringLiteral("まちがえた も
 // The high-score table could not be saved in the settings store after a race.
 inline const QString kHighWriteErrorText = QStringLiteral("ハイ・スコアを ほぞん できませんでした！");
 
+// At start-up, once: there is no usable place for the settings store (no home folder), or the
+// store file there is not one the game can use; the tables are kept for this run only.
+inline const QString kHighStoreForThisRunText =
+    QStringLiteral("ハイ・スコアを しまう ばしょが つかえません！ ハイ・スコアは こんかいだけ おぼえて おきます。");
+
 // Review mode started with nothing to review.
 inline const QString kReviewEmptyTitle = QStringLiteral("ふくしゅう もんだい なし");
 inline const QString kReviewEmptyText = QStringLiteral("まちがったもんだいで ふくしゅうしていない もんだいは ありません！");

@@ -8,6 +8,8 @@
 #include "common/services.h"
 #include "sound/sound_qt.h"
 #include "common/state.h"
+#include "records/high_scores.h"
+#include "records/record_messages.h"
 #include "shell/command_line.h"
 #include "shell/folders.h"
 #include "shell/frm_title.h"
@@ -20,6 +22,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -73,18 +78,42 @@ int main(int argc, char** argv)
 
     pako::MessageBoxPrompter prompter;
 
-    // A second copy says so and stops before touching any file.
-    pako::SingleInstance instance;
-    if (!instance.acquire()) {
-        prompter.exclamation(nullptr, pako::kDoubleStartTitle, pako::kDoubleStartText);
-        return 0;
-    }
-
+    // The children's folder first: its lock lives in it. One that takes no files (the title
+    // window says so) needs no lock, for nothing is written there.
     const pako::ChildrenFolder children = pako::prepareChildrenFolder(commandLine.folder, QDir::currentPath());
     const QString data = pako::programDataFolder(QApplication::applicationDirPath());
     qCInfo(lcStart).noquote() << "children's folder:" << children.path
                               << (children.problem.isEmpty() ? QStringLiteral("(ok)") : children.problem.simplified());
     qCInfo(lcStart).noquote() << "program data:" << data;
+    const pako::HighStorePlace storePlace = pako::highStorePlace();
+    const bool storeOnDisk = storePlace.problem == pako::HighStorePlace::Problem::None;
+
+    // A second copy says so and stops before touching any player's file. The children's
+    // folder and the settings store each have their lock.
+    pako::SingleInstance instance(
+        {children.problem.isEmpty() ? pako::SingleInstance::folderLockPath(children.path) : QString(),
+         storeOnDisk ? pako::SingleInstance::storeLockPath(storePlace.file) : QString()});
+    switch (instance.acquire()) {
+    case pako::SingleInstance::Result::AnotherCopyRuns:
+        prompter.exclamation(nullptr, pako::kDoubleStartTitle, pako::kDoubleStartText);
+        return 0;
+    case pako::SingleInstance::Result::Unguarded:
+        prompter.exclamation(nullptr, pako::kNoLockTitle, pako::kNoLockText);
+        break;
+    case pako::SingleInstance::Result::Alone:
+        break;
+    }
+
+    // Without a usable store (no home folder, or a file there far beyond any real store,
+    // which is left as it is) the tables live in a temporary folder for this run.
+    std::unique_ptr<QTemporaryDir> runOnly;
+    if (!storeOnDisk)
+        runOnly = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/Pako_Rin-XXXXXX"));
+    const QString storeFile = storeOnDisk ? storePlace.file : runOnly->filePath(QStringLiteral("Pako_Rin.conf"));
+    QSettings highStore(storeFile, QSettings::NativeFormat);
+    qCInfo(lcStart).noquote() << "high-score store:" << storeFile << (storeOnDisk ? "" : "(for this run only)");
+    if (!storeOnDisk)
+        prompter.exclamation(nullptr, pako::kDataErrorTitle, pako::kHighStoreForThisRunText);
 
     pako::SeededRandom rnd(pako::SeededRandom::seedFromClock());
     SteadyClock clock;
@@ -94,8 +123,6 @@ int main(int argc, char** argv)
         soundsFound += QFileInfo(sound.filePath(static_cast<pako::Sound>(i))).isFile() ? 1 : 0;
     qCInfo(lcStart).noquote() << "sound files found:" << soundsFound << "of" << pako::kSoundCount << "in"
                               << pako::soundFolder(data);
-    QSettings highStore(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pako_Rin"),
-                        QStringLiteral("Pako_Rin"));
     pako::AppState state;
     pako::AppServices services{state, rnd, clock, sound, prompter, highStore};
 

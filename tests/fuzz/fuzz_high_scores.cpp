@@ -54,11 +54,11 @@ void exercise(const QString& path, PlayMode mode)
         High_Read(s.high, store, s.session.Play_Mode);
         checkTable(s);
         const QDateTime now(QDate(2024, 5, 6), QTime(7, 8, 9));
-        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 4321, now);
+        bool saved = false;
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 4321, now, &saved);
         checkTable(s);
-        store.sync();
-        // A store Qt cannot parse is not written over; then there is nothing to read back.
-        if (store.status() != QSettings::NoError)
+        // A store that did not take the table (far too large, say) has nothing to read back.
+        if (!saved)
             return;
     }
     AppState back;

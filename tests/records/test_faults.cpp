@@ -14,8 +14,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QRect>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -190,9 +193,11 @@ TEST(DiskFaults, ReadOnlyStoreFolderKeepsTheStoredTable)
         s.session.Play_Mode = PlayMode::StudyHigh;
         High_Read(s.high, store, s.session.Play_Mode);
         EXPECT_EQ(s.high.High[1].High_Time, 6000);
-        EXPECT_TRUE(High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0))));
+        bool saved = true;
+        EXPECT_TRUE(High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000,
+                               QDateTime(QDate(2024, 6, 1), QTime(9, 0)), &saved));
         EXPECT_EQ(s.high.High[2].High_Time, 6000);
-        EXPECT_NE(store.status(), QSettings::NoError);
+        EXPECT_FALSE(saved);
     }
     QFile::setPermissions(f.root.path(), kOwnerOnly);
     QFile::setPermissions(config, kOwnerOnly);
@@ -302,9 +307,10 @@ TEST(DiskFaults, SavesCutShortByAFullDiskKeepTheOldFiles)
              QSettings store(f.storePath, QSettings::IniFormat);
              s.session.Play_Mode = PlayMode::StudyHigh;
              High_Read(s.high, store, s.session.Play_Mode);
-             High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
-             store.sync();
-             return store.status() == QSettings::NoError;
+             bool saved = false;
+             High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000,
+                        QDateTime(QDate(2024, 6, 1), QTime(9, 0)), &saved);
+             return saved;
          }},
     };
     for (const auto& [what, save] : saves) {
@@ -386,4 +392,67 @@ TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
         for (int i = 2; i <= 10; ++i)
             EXPECT_EQ(s.high.High[static_cast<size_t>(i)], HighRec{}) << mode << " slot " << i;
     }
+}
+
+// What a crashed or stuck writer leaves beside the settings store never holds up the end of a
+// race: QSettings' own lock ("<store>.lock") as an empty file (a crash during a write), as
+// garbage, as the lock of a process that has ended, is cleared and the table saved; as a
+// folder, or held by a live writer, the table is not saved, the stored table and the folder
+// stay as they were, and the race ends at once.
+TEST(DiskFaults, AStaleStoreLockNeverHoldsUpTheEndOfARace)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ended.waitForStarted();
+    const qint64 deadPid = ended.processId();
+    ended.waitForFinished();
+    const QByteArray deadLock = QByteArray::number(deadPid) + "\npako_rin\n" + QSysInfo::machineHostName().toUtf8()
+        + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+
+    struct Case {
+        const char* what;
+        std::function<void(const QString& lock)> leave;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"empty lock file", [](const QString& lock) { putFileBytes(lock, QByteArray()); }, true},
+        {"garbage", [](const QString& lock) { putFileBytes(lock, "\x01\x02\x03"); }, true},
+        {"lock of a process that has ended", [&](const QString& lock) { putFileBytes(lock, deadLock); }, true},
+        {"a folder", [](const QString& lock) { QDir().mkpath(lock + QStringLiteral("/inside")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        const QString lock = f.storePath + QStringLiteral(".lock");
+        c.leave(lock);
+        const Listing before = listing(f.root.path());
+        QSettings store(f.storePath, QSettings::IniFormat);
+        AppState s = f.s;
+        s.session.Play_Mode = PlayMode::StudyHigh;
+        High_Read(s.high, store, s.session.Play_Mode);
+        bool saved = !c.saved;
+        EXPECT_TRUE(High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)), &saved));
+        EXPECT_EQ(saved, c.saved);
+        if (c.saved) {
+            EXPECT_FALSE(QFileInfo::exists(lock));
+            QSettings back(f.storePath, QSettings::IniFormat);
+            EXPECT_EQ(back.value(QStringLiteral("Setting/High_Time1")).toString(), QStringLiteral("5000"));
+        } else {
+            EXPECT_EQ(describe(listing(f.root.path())), describe(before));
+        }
+    }
+
+    // A live writer that holds the store's lock: the race does not wait for it.
+    Folder f;
+    QLockFile writer(f.storePath + QStringLiteral(".lock"));
+    ASSERT_TRUE(writer.tryLock(0));
+    const QByteArray storeBefore = fileBytes(f.storePath);
+    QSettings store(f.storePath, QSettings::IniFormat);
+    AppState s = f.s;
+    s.session.Play_Mode = PlayMode::StudyHigh;
+    High_Read(s.high, store, s.session.Play_Mode);
+    bool saved = true;
+    High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)), &saved);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(fileBytes(f.storePath), storeBefore);
 }

@@ -1,12 +1,17 @@
 #include "tests/support/modes.h"
 #include "records/high_scores.h"
+#include "tests/records/record_fixtures.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace pako;
 
@@ -147,7 +152,8 @@ TEST(HighScores, GameTableUsesKeysElevenToTwenty)
 }
 
 // Stored values that do not convert: a bad date gives the empty date and keeps the entry, a
-// bad time empties the slot; a name with a comma (read back as a list) stays one name.
+// bad time empties the slot, which then goes after every timed entry; a name with a comma
+// (read back as a list) stays one name.
 TEST(HighScores, ValuesThatDoNotConvertGiveEmptyValues)
 {
     Store st("HB");
@@ -167,11 +173,171 @@ TEST(HighScores, ValuesThatDoNotConvertGiveEmptyValues)
     EXPECT_EQ(st.s.high.High[2].High_NM, QStringLiteral("N2"));
     EXPECT_EQ(st.s.high.High[2].High_Time, 200);
     EXPECT_EQ(st.s.high.High[2].High_YMD, emptyHighDate());
-    EXPECT_EQ(st.s.high.High[3], HighRec{});
-    EXPECT_EQ(st.s.high.High[4], HighRec{});
-    EXPECT_EQ(st.s.high.High[5], HighRec{});
-    EXPECT_EQ(st.s.high.High[6].High_NM, QStringLiteral("a, b"));
-    EXPECT_EQ(st.s.high.High[7].High_Time, 700);
+    EXPECT_EQ(st.s.high.High[3].High_NM, QStringLiteral("a, b"));
+    EXPECT_EQ(st.s.high.High[3].High_Time, 600);
+    EXPECT_EQ(st.s.high.High[4].High_Time, 700);
+    EXPECT_EQ(st.s.high.High[7].High_Time, 1000);
+    EXPECT_EQ(st.s.high.High[8], HighRec{});
+    EXPECT_EQ(st.s.high.High[9], HighRec{});
+    EXPECT_EQ(st.s.high.High[10], HighRec{});
+}
+
+// A slot whose time does not convert (or is beyond any race's time), or a table put out of
+// order by hand, never lets an entry land above a faster one: the table is read in order of
+// time, equal times as stored, empty slots last, and the next race goes where its time
+// belongs.
+TEST(HighScores, AnEntryNeverLandsAboveAFasterOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> times;  // slot, stored time text
+        const char* read;      // names in order after reading
+        int32_t raced;
+        const char* after;     // names in order after the race
+    };
+    const Case cases[] = {
+        {"slot 2 does not convert", {{2, "abc"}}, "N1 N3 N4 N5 N6 N7 N8 N9 N10 **********", 350,
+         "N1 N3 はやて N4 N5 N6 N7 N8 N9 N10"},
+        {"slot 3 beyond any race time", {{3, "720983"}}, "N1 N2 N4 N5 N6 N7 N8 N9 N10 **********", 50,
+         "はやて N1 N2 N4 N5 N6 N7 N8 N9 N10"},
+        {"slots out of order", {{1, "900"}, {9, "100"}}, "N9 N2 N3 N4 N5 N6 N7 N8 N1 N10", 850,
+         "N9 N2 N3 N4 N5 N6 N7 N8 はやて N1"},
+        {"equal times keep their order", {{4, "300"}}, "N1 N2 N3 N4 N5 N6 N7 N8 N9 N10", 300,
+         "N1 N2 はやて N3 N4 N5 N6 N7 N8 N9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store st("HB");
+        st.fill(1, 100, 100);
+        for (const auto& [slot, text] : c.times)
+            st.put(QStringLiteral("High_Time%1").arg(slot), QString::fromLatin1(text));
+        High_Read(st.s.high, *st.settings, st.s.session.Play_Mode);
+        EXPECT_EQ(st.names().join(u' '), QString::fromUtf8(c.read));
+        for (int i = 2; i <= 10; ++i)
+            EXPECT_LE(st.s.high.High[i - 1].High_Time, st.s.high.High[i].High_Time) << i;
+        EXPECT_TRUE(High_Check(st.s.high, *st.settings, st.s.session.Play_Mode, st.s.player.Own_NM, c.raced, kNow));
+        EXPECT_EQ(st.names().join(u' '), QString::fromUtf8(c.after));
+    }
+}
+
+// A race time beyond 59:59.99 (a clock that jumped) is entered as 359999, never above it.
+TEST(HighScores, NoStoredTimeExceedsTheNoTimeValue)
+{
+    Store st("HB");
+    High_Read(st.s.high, *st.settings, st.s.session.Play_Mode);
+    EXPECT_TRUE(High_Check(st.s.high, *st.settings, st.s.session.Play_Mode, st.s.player.Own_NM, 720983, kNow));
+    EXPECT_EQ(st.s.high.High[1].High_Time, kNoTime);
+    EXPECT_EQ(st.text(QStringLiteral("High_Time1")), QStringLiteral("359999"));
+}
+
+// "Saved" tells the truth about this save: a store file QSettings could not parse (when it
+// was read at start, or when it changed on the disk during the run) is still saved, and said
+// to be; a store that cannot be written is said not to be.
+TEST(HighScores, SavedReportsThisSaveOnly)
+{
+    const QByteArray unparsable = "[Setting\nHigh_NM1=old\nthis line has no equals sign\n";
+    for (bool changedDuringTheRun : {false, true}) {
+        SCOPED_TRACE(changedDuringTheRun ? "file damaged during the run" : "file damaged before the start");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.ini"));
+        if (!changedDuringTheRun) {
+            ASSERT_TRUE(test::putFileBytes(path, unparsable));
+        }
+        QSettings store(path, QSettings::IniFormat);
+        AppState s;
+        s.session.Play_Mode = PlayMode::StudyHigh;
+        s.player.Own_NM = QStringLiteral("はやて");
+        High_Read(s.high, store, s.session.Play_Mode);
+        if (changedDuringTheRun) {
+            ASSERT_TRUE(test::putFileBytes(path, unparsable));
+        }
+        bool saved = false;
+        EXPECT_TRUE(High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 4321, kNow, &saved));
+        EXPECT_TRUE(saved);
+        QSettings back(path, QSettings::IniFormat);
+        EXPECT_EQ(back.value(QStringLiteral("Setting/High_Time1")).toString(), QStringLiteral("4321"));
+        EXPECT_EQ(back.status(), QSettings::NoError);
+        // The next race of the run is saved and said to be, too.
+        saved = false;
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, kNow, &saved);
+        EXPECT_TRUE(saved);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::putFileBytes(dir.filePath(QStringLiteral("a file")), "x"));
+    QSettings store(dir.filePath(QStringLiteral("a file/x.ini")), QSettings::IniFormat);
+    AppState s;
+    s.session.Play_Mode = PlayMode::StudyHigh;
+    bool saved = true;
+    High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 4321, kNow, &saved);
+    EXPECT_FALSE(saved);
+}
+
+// A store file far beyond any real size (a few kilobytes) is neither read at start nor
+// written: the game keeps its tables for the run and the file stays as it is.
+TEST(HighScores, AStoreFarBeyondAnyRealSizeIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Pako_Rin/Pako_Rin.conf"));
+    QDir().mkpath(dir.filePath(QStringLiteral("Pako_Rin")));
+    QByteArray big = "[Setting]\nHigh_Time1=100\n";
+    big += "Filler=" + QByteArray(kMaxStoreBytes, 'x') + '\n';
+    ASSERT_TRUE(test::putFileBytes(path, big));
+
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(false);
+    const HighStorePlace place = highStorePlace();
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(place.file, path);
+    EXPECT_EQ(place.problem, HighStorePlace::Problem::Unusable);
+
+    // Should it grow that large during a run, the next save leaves it alone too.
+    QSettings store(dir.filePath(QStringLiteral("small.ini")), QSettings::IniFormat);
+    AppState s;
+    s.session.Play_Mode = PlayMode::StudyHigh;
+    ASSERT_TRUE(test::putFileBytes(store.fileName(), big));
+    bool saved = true;
+    High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 4321, kNow, &saved);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(test::fileBytes(path), big);
+    EXPECT_EQ(test::fileBytes(store.fileName()), big);
+}
+
+// Without a usable home folder there is no place for the store at all (rather than
+// "/.config" at the root of the disk); with one, the store is in its configuration folder.
+TEST(HighScores, NoHomeFolderMeansNoStoreOnTheDisk)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir home;
+    struct Case { const char* what; const char* home; bool usable; };
+    const Case cases[] = {
+        {"HOME unset", nullptr, false},
+        {"HOME empty", "", false},
+        {"HOME at the root", "/", false},
+        {"HOME not a folder", "/nonexistent/home", false},
+        {"HOME a folder", "", true},
+    };
+    qunsetenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.usable)
+            qputenv("HOME", home.path().toLocal8Bit());
+        else if (c.home)
+            qputenv("HOME", c.home);
+        else
+            qunsetenv("HOME");
+        const HighStorePlace place = highStorePlace();
+        EXPECT_EQ(place.problem == HighStorePlace::Problem::None, c.usable);
+        EXPECT_EQ(place.file.isEmpty(), !c.usable);
+        if (c.usable) {
+            EXPECT_TRUE(place.file.startsWith(home.path() + u'/')) << place.file.toStdString();
+        }
+    }
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 // The stored date is read back from the fixed form and from the other common forms.

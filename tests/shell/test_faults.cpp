@@ -489,6 +489,26 @@ TEST_F(Game, AHighScoreTableThatCannotBeSavedIsReported)
     w->close();
 }
 
+// A store file QSettings cannot parse (hand-edited, or damaged) is still saved by a
+// high-score race, and the child is not told otherwise: no "not saved" message, and the table
+// on the disk is the one the race made, the entry it could read moved down.
+TEST_F(Game, AStoreThatDidNotParseIsSavedWithoutAFalseMessage)
+{
+    addPlayer(QStringLiteral("taro"));
+    ASSERT_TRUE(putFileBytes(storePath, "[Setting\nHigh_NM1=old\nno equals sign here\n"));
+    start();
+    ASSERT_NE(store->status(), QSettings::NoError);
+    frmMain* w = launch(QStringLiteral("taro"), kHighStudy);
+    ASSERT_NE(w, nullptr);
+    race(w);
+    EXPECT_FALSE(prompter.shown.contains(message(kDataErrorTitle, kHighWriteErrorText))) << prompter.shown.join(u'\n').toStdString();
+    QSettings back(storePath, QSettings::IniFormat);
+    EXPECT_EQ(back.status(), QSettings::NoError);
+    EXPECT_EQ(back.value(QStringLiteral("Setting/High_NM1")).toString(), QStringLiteral("taro"));
+    EXPECT_EQ(back.value(QStringLiteral("Setting/High_NM2")).toString(), QStringLiteral("old"));
+    w->close();
+}
+
 // Names are data: a player file, a horse or a high-score entry named like markup shows its
 // characters as they are, in the player list, the settings window, the results grid and the
 // message boxes, and nothing of it is ever rendered as bold text or a picture.
