@@ -1,26 +1,106 @@
 #include "records/save_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace pako {
 
-bool saveFileAtomically(const QString& path, const QByteArray& bytes)
+namespace {
+
+// Makes a rename or a removal in `folder` survive a power cut.
+void syncFolder(const QString& folder)
 {
-    // QSaveFile writes to the target of a symbolic link: a link planted in the player's folder
-    // would let a save land outside it, so a link is never written through.
-    if (path.isEmpty() || QFileInfo(path).isSymLink())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // QSaveFile::commit does not notice a buffered write that the disk cut short (it flushes
-    // but only looks at errors of earlier writes), so the flush is checked here first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The mode a file at `path` gets: that of the file it replaces, or what a new file gets.
+mode_t modeFor(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+QString writeTemporaryBeside(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return QString();
+    // Made with O_CREAT | O_EXCL under a fresh name: it never opens anything that was there.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return QString();
+    // A disk that fills up shows only when the buffer is flushed, so the flush is checked too.
+    const bool written = ::fchmod(file.handle(), modeFor(path)) == 0 && file.write(bytes) == bytes.size()
+        && file.flush() && ::fsync(file.handle()) == 0;
+    if (!written)
+        return QString();  // the temporary file goes with `file`
+    file.setAutoRemove(false);
+    return file.fileName();
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    // rename() replaces the name itself: a link at `to` is replaced, never written through.
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(from);
         return false;
     }
-    return file.commit();
+    syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+bool saveFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    // A link planted in the player's folder would otherwise take the save's place (the rename
+    // below cannot go through it, but a link the player's file has become is no player file).
+    // Anything else that is not a file (a folder, a named pipe) is not one either.
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isSymLink() || (info.exists() && !info.isFile()))
+        return false;
+    const QString temporary = writeTemporaryBeside(path, bytes);
+    return !temporary.isEmpty() && renameOver(temporary, path);
+}
+
+bool isSaveLeftover(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.(dat|wrg)\\.[A-Za-z0-9]{6}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+int removeSaveLeftovers(const QString& folder, const QDateTime& before)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList({QStringLiteral("*.dat.??????"), QStringLiteral("*.wrg.??????")},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !isSaveLeftover(entry.fileName())
+            || entry.lastModified() >= before)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        syncFolder(folder);
+    return removed;
 }
 
 }  // namespace pako

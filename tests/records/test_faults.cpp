@@ -23,7 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <functional>
 #include <map>
@@ -292,6 +297,69 @@ TEST(DiskFaults, ASaveNeverGoesThroughASymbolicLink)
         EXPECT_EQ(describe(listing(f.root.path())), describe(before));
         EXPECT_TRUE(QFileInfo(f.path(name)).isSymLink());
     }
+}
+
+// The link check and the save are two steps; a writer that keeps switching the player's file
+// between a regular file and a link to a file outside the folder never gets a save through the
+// link: the new contents go to a file of their own and are renamed over whatever the name is
+// at that moment. Each save either lands in the folder or is refused.
+TEST(DiskFaults, ASaveRacingALinkSwitchNeverWritesThroughIt)
+{
+    for (const char* name : {"taro.dat", "taro.wrg"}) {
+        SCOPED_TRACE(name);
+        Folder f;
+        const QString outside = f.root.path() + QStringLiteral("/outside.bin");
+        ASSERT_TRUE(putFileBytes(outside, "not the game's"));
+        const QByteArray path = QFile::encodeName(f.path(name));
+        const QByteArray target = QFile::encodeName(outside);
+        std::atomic<bool> stop{false};
+        std::atomic<int> switches{0};
+        std::thread switcher([&] {
+            const QByteArray link = path + ".lnk", regular = path + ".reg";
+            while (!stop) {
+                ::symlink(target.constData(), link.constData());
+                ::rename(link.constData(), path.constData());
+                const int fd = ::open(regular.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd >= 0) {
+                    (void)!::write(fd, "regular", 7);
+                    ::close(fd);
+                }
+                ::rename(regular.constData(), path.constData());
+                ++switches;
+            }
+        });
+        AppState s = f.s;
+        ASSERT_TRUE(Wrg_Read(s));
+        int saved = 0;
+        for (int i = 0; i < 5000; ++i)
+            saved += QString::fromLatin1(name).endsWith(u".dat") ? Dat_Write(s) : Wrg_Write(s);
+        stop = true;
+        switcher.join();
+        EXPECT_GT(switches.load(), 0);
+        EXPECT_EQ(fileBytes(outside), QByteArray("not the game's")) << "after " << saved << " saves that went through";
+    }
+}
+
+// A save keeps the permissions of the file it replaces (a parent may have made a child's
+// file readable by the whole family), and a new file gets what any new file gets.
+TEST(DiskFaults, ASaveKeepsThePermissionsOfTheFileItReplaces)
+{
+    Folder f;
+    const QString data = f.path("taro.dat");
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+        | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(data, shared));
+    AppState s = f.s;
+    s.player.Set_Kyori = 20;
+    ASSERT_TRUE(Dat_Write(s));
+    EXPECT_EQ(QFileInfo(data).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), shared);
+
+    const mode_t mask = ::umask(022);
+    s.session.UserFile = f.path("jiro.dat");
+    ASSERT_TRUE(Dat_Write(s));
+    ::umask(mask);
+    EXPECT_EQ(QFileInfo(f.path("jiro.dat")).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 // A disk that fills up while a save is under way: each writer reports failure and the file it
