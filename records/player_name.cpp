@@ -1,6 +1,7 @@
 #include "records/player_name.h"
 
 #include "records/coded_text.h"
+#include "records/save_file.h"
 
 #include <QFile>
 #include <QList>
@@ -42,8 +43,10 @@ NameProblem playerNameProblem(const QString& appPath, const QString& name)
         return NameProblem::EdgeSpaceOrDot;
     if (!storableInCodePage932(name))
         return NameProblem::NotStorable;
-    if (QFile::encodeName(name + QStringLiteral(".dat")).size() > kMaxFileNameBytes
-        || QFile::encodeName(appPath + name + QStringLiteral(".dat")).size() > kMaxPathBytes)
+    // A save writes a temporary file whose name is kSaveTempSuffixBytes longer than the data
+    // file's before it renames it; that name must fit as well, or no save could ever succeed.
+    if (QFile::encodeName(name + QStringLiteral(".dat")).size() + kSaveTempSuffixBytes > kMaxFileNameBytes
+        || QFile::encodeName(appPath + name + QStringLiteral(".dat")).size() + kSaveTempSuffixBytes > kMaxPathBytes)
         return NameProblem::TooLong;
     return NameProblem::None;
 }

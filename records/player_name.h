@@ -13,7 +13,8 @@ enum class NameProblem {
     Empty,
     ForbiddenCharacter,  // / \ : * ? " < > | or a control character
     EdgeSpaceOrDot,      // "." "..", or spaces / dots at either end
-    TooLong,             // the file name or the whole path is longer than a file system takes
+    TooLong,             // the file name or the whole path, or those of the temporary file a save
+                         // writes first, is longer than a file system takes
     NotStorable,         // a character code page 932 has no code for
 };
 

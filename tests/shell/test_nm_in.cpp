@@ -257,10 +257,11 @@ TEST_F(Registration, UnsafeNamesAreRefusedBeforeAnyFileIsTouched)
     EXPECT_EQ(s.session.UserNM, QStringLiteral("まえのひと"));
 }
 
-// The longest names that still fit are taken: 251 bytes of name plus ".dat".
+// The longest names that still fit are taken: 244 bytes of name, plus ".dat", plus the seven
+// bytes of the temporary name a save writes first.
 TEST_F(Registration, NamesAtTheLengthLimitAreTaken)
 {
-    for (const QString& name : {QString(251, QChar(u'b')), QString(83, QChar(u'あ')), QStringLiteral("ﾀﾛｳ①")}) {
+    for (const QString& name : {QString(244, QChar(u'b')), QString(81, QChar(u'あ')), QStringLiteral("ﾀﾛｳ①")}) {
         frmNM_IN w(s.session, s.player, prompter, nullptr);
         box(w)->setText(name);
         clickOk(w);
