@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace pako {
@@ -59,11 +60,17 @@ QString writeTemporaryBeside(const QString& path, const QByteArray& bytes)
 bool renameOver(const QString& from, const QString& to)
 {
     // rename() replaces the name itself: a link at `to` is replaced, never written through.
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(from);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
-    }
     syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+bool removeDurably(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return errno == ENOENT;
+    syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
@@ -76,7 +83,13 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes)
     if (path.isEmpty() || info.isSymLink() || (info.exists() && !info.isFile()))
         return false;
     const QString temporary = writeTemporaryBeside(path, bytes);
-    return !temporary.isEmpty() && renameOver(temporary, path);
+    if (temporary.isEmpty())
+        return false;
+    if (!renameOver(temporary, path)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }
 
 bool isSaveLeftover(const QString& fileName)

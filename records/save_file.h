@@ -17,9 +17,11 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes);
 // The two steps of a save, for a caller that does something between them. The first writes
 // `bytes` durably into a new file path + "." + six random letters or digits and returns its
 // name (empty when it could not); the file keeps the permissions of the file at `path`. The
-// second renames `from` over `to`, durably; `from` is removed when that fails.
+// second renames `from` over `to`, durably; when that fails, both are as they were.
 QString writeTemporaryBeside(const QString& path, const QByteArray& bytes);
 bool renameOver(const QString& from, const QString& to);
+// Removes the file (or link) at `path` durably; true also when there was none.
+bool removeDurably(const QString& path);
 
 // How many bytes longer the temporary file's name is than the file it replaces.
 constexpr int kSaveTempSuffixBytes = 7;

@@ -2,6 +2,7 @@
 
 #include "common/look.h"
 #include "records/player_file.h"
+#include "records/player_folder.h"
 #include "records/record_messages.h"
 #include "settings/settings_record.h"
 #include "records/player_name.h"
@@ -95,7 +96,6 @@ void frmNM_IN::registerName()
     }
 
     const QString dataFile = m_session.AppPath + name + QStringLiteral(".dat");
-    const QString reviewFile = m_session.AppPath + name + QStringLiteral(".wrg");
     const bool exists = QFile::exists(dataFile);
     if (exists
         && !m_prompter.askYesNo(this, QStringLiteral("まえのデータをけしますよ"),
@@ -111,14 +111,12 @@ void frmNM_IN::registerName()
     nextSession.UserNM = name;
     PlayerData nextPlayer;
     Dat_Default(nextPlayer, nextSession);
-    if (!Dat_Write(nextSession, nextPlayer)) {
+    // Over an existing player, the new data file and the end of the old review list come
+    // together or not at all, even should the game be killed between the two.
+    if (!(exists ? resetPlayerFiles(nextSession, nextPlayer) : Dat_Write(nextSession, nextPlayer))) {
         m_prompter.exclamation(this, kDataErrorTitle, kDataWriteErrorText);
         return;
     }
-    // The old review list goes only once the new data file stands, so a failed write
-    // never leaves the old player without it.
-    if (exists && QFile::exists(reviewFile))
-        QFile::remove(reviewFile);
     m_session = std::move(nextSession);
     m_player = std::move(nextPlayer);
 

@@ -7,6 +7,7 @@
 #include "race/frm_main.h"
 #include "records/high_scores.h"
 #include "records/player_file.h"
+#include "records/player_folder.h"
 #include "records/record_messages.h"
 #include "records/review_file.h"
 #include "widgets/frm_about.h"
@@ -115,8 +116,11 @@ void frmTitle::startUp(const QString& currentDir, const QString& folderProblem)
     adjustSize();
     centreOnScreen(this);
     setWindowTitle(windowCaption(QStringLiteral("タイトル")));
-    if (!m_folderProblem)
+    if (!m_folderProblem) {
+        // A game killed during a save may have left a reset half done or a temporary file.
+        tidyPlayerFolder(m_state.session.AppPath);
         fillPlayerList();
+    }
     m_state.session.Kankaku_Base = 400;
     Timer1_Timer();
     m_list->setFocus();
@@ -148,16 +152,12 @@ QString frmTitle::helpDocument() const
     return QDir(m_helpFolder).filePath(QStringLiteral("Pako_Rin.html"));
 }
 
-// The list is the set of "*.dat" files, by name: stable from run to run, so a child finds
-// their name where it was yesterday.
+// The list is the set of players' "*.dat" files, by name: stable from run to run, so a child
+// finds their name where it was yesterday.
 void frmTitle::fillPlayerList()
 {
     m_list->clear();
-    QDir dir(m_state.session.AppPath);
-    const QStringList files = dir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Readable | QDir::Hidden,
-                                            QDir::Name);
-    for (const QString& f : files)
-        m_list->addItem(f.chopped(4));
+    m_list->addItems(listPlayers(m_state.session.AppPath));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 }

@@ -329,10 +329,10 @@ TEST(DiskFaults, ASaveRacingALinkSwitchNeverWritesThroughIt)
             }
         });
         AppState s = f.s;
-        ASSERT_TRUE(Wrg_Read(s));
+        ASSERT_TRUE(Wrg_Read(s.review, s.session));
         int saved = 0;
         for (int i = 0; i < 5000; ++i)
-            saved += QString::fromLatin1(name).endsWith(u".dat") ? Dat_Write(s) : Wrg_Write(s);
+            saved += QString::fromLatin1(name).endsWith(u".dat") ? Dat_Write(s.session, s.player) : Wrg_Write(s.review);
         stop = true;
         switcher.join();
         EXPECT_GT(switches.load(), 0);
@@ -351,12 +351,12 @@ TEST(DiskFaults, ASaveKeepsThePermissionsOfTheFileItReplaces)
     ASSERT_TRUE(QFile::setPermissions(data, shared));
     AppState s = f.s;
     s.player.Set_Kyori = 20;
-    ASSERT_TRUE(Dat_Write(s));
+    ASSERT_TRUE(Dat_Write(s.session, s.player));
     EXPECT_EQ(QFileInfo(data).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), shared);
 
     const mode_t mask = ::umask(022);
     s.session.UserFile = f.path("jiro.dat");
-    ASSERT_TRUE(Dat_Write(s));
+    ASSERT_TRUE(Dat_Write(s.session, s.player));
     ::umask(mask);
     EXPECT_EQ(QFileInfo(f.path("jiro.dat")).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

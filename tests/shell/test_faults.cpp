@@ -514,7 +514,9 @@ TEST_F(Game, AStoreThatDidNotParseIsSavedWithoutAFalseMessage)
 // message boxes, and nothing of it is ever rendered as bold text or a picture.
 TEST_F(Game, NamesThatLookLikeMarkupShowAsPlainText)
 {
-    const QString player = QStringLiteral("<img src=x.png>");
+    // A player's name cannot hold "<" or ">" (registration refuses them, and the list shows
+    // no file registration would refuse), but an entity can pass for markup all the same.
+    const QString player = QStringLiteral("&lt;img src=x.png&gt;");
     const QString own = QStringLiteral("<b>x</b>");
     const QString etc = QStringLiteral("<i>&lt;うま&gt;</i>");
     addPlayer(player);
@@ -527,6 +529,7 @@ TEST_F(Game, NamesThatLookLikeMarkupShowAsPlainText)
         ASSERT_TRUE(Dat_Write(s.session, s.player));
     }
     start();
+    ASSERT_EQ(title->lstTitle()->count(), 1);
     EXPECT_EQ(title->lstTitle()->item(0)->text(), player);
     expectPlainLabels(title.get());
 

@@ -91,6 +91,10 @@ TEST_F(TitleFixture, ListsDataFilesByNameAndSelectsTheFirst)
     QFile other(dir.path() + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     QDir(dir.path()).mkdir(QStringLiteral("folder.dat"));
+    // Files registration would never make: an empty name (first by name, it would be
+    // selected), a hidden name.
+    for (const char* odd : {".dat", ".x.dat"})
+        QFile::copy(dir.path() + QStringLiteral("/taro.dat"), dir.path() + u'/' + QLatin1String(odd));
 
     frmTitle title(services);
     title.startUp(dir.path());
