@@ -307,23 +307,37 @@ void RaceEngine::countdownStep()
 
 void RaceEngine::clockUpdate()
 {
+    // The race tick's period, and the longest wait between two ticks that still counts as race
+    // time: a busy computer delivers ticks late, but a gap of more than a few ticks means the
+    // game did not run at all (a laptop lid, a debugger, a frozen desktop). The horses did not
+    // move meanwhile, so that tick counts as one ordinary tick.
+    constexpr int64_t kTickMs = 30;
+    constexpr int64_t kLongestTickMs = 250;
+    // 59:59.99, the highest time a record can hold (kNoTime): the clock stops there.
+    constexpr int64_t kLastMinute = 59;
+
     RaceState& r = m_race;
     const int64_t now = m_clock.nowMs();
-    // The clock is monotonic and 64-bit, so the difference is the real elapsed time; a
-    // clock that went backwards adds nothing rather than a negative time.
-    const int64_t elapsed = std::max<int64_t>(now - r.Last_Tick, 0);
+    // A clock that went backwards adds nothing rather than a negative time.
+    int64_t elapsed = std::max<int64_t>(now - r.Last_Tick, 0);
     r.Last_Tick = now;
-    const int64_t ms = std::min<int64_t>(int64_t{r.Time_MS} + elapsed, std::numeric_limits<int32_t>::max());
-    r.Time_MS = static_cast<int32_t>(ms);
-    // The tick may arrive late; it adds the real elapsed time but carries at most one second,
-    // and the following ticks catch up.
+    if (elapsed > kLongestTickMs)
+        elapsed = kTickMs;
+    // Time_MS stays below 1000 after every tick, so one carry is always enough and the
+    // hundredths always have two digits.
+    r.Time_MS = static_cast<int32_t>(std::clamp<int64_t>(r.Time_MS, 0, 999) + elapsed);
     if (r.Time_MS >= 1000) {
         r.Time_MS -= 1000;
         ++r.Time_Sec;
-        if (r.Time_Sec == 60) {
+        if (r.Time_Sec >= 60) {
             r.Time_Sec = 0;
             ++r.Time_Min;
         }
+    }
+    if (r.Time_Min > kLastMinute || r.Time_Min < 0) {
+        r.Time_Min = kLastMinute;
+        r.Time_Sec = 59;
+        r.Time_MS = 999;
     }
     if (r.Horse_Run[at(own())] != 0) {
         setClockText(r.D_Time, r.Time_Min, r.Time_Sec, r.Time_MS);

@@ -79,7 +79,8 @@ public:
     // Nearest obstacle that horse n has not passed yet (for the player: only once it is inside
     // the picture); 0 if none.
     int Next_Obstacle(int n) const;
-    // Adds the time since the last reading to the race clock, carrying at most one second.
+    // Adds the time since the last reading to the race clock; a gap of more than a few ticks
+    // (the game was stopped) counts as one tick. The clock stops at 59:59:99.
     void clockUpdate();
 
 private:

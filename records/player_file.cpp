@@ -177,13 +177,18 @@ void Seiseki_Update(std::array<SeisekiRec, 9>& Seiseki, PlayMode mode, int16_t r
     const int r = seisekiRow(mode, raceKyori);
     if (r == 0)
         return;
+    // No race is timed beyond kNoTime (the clock stops there); a row that holds more (a clock
+    // that once jumped) is brought back within it as it is updated, so it no longer skews
+    // the average.
+    t = std::clamp<int32_t>(t, 0, kNoTime);
     SeisekiRec& row = Seiseki[r];
+    row.Heikin_Time = std::clamp<int32_t>(row.Heikin_Time, 0, kNoTime);
+    row.Worst_Time = std::clamp<int32_t>(row.Worst_Time, 0, kNoTime);
+    row.Best_Time = std::clamp<int32_t>(row.Best_Time, 0, kNoTime);
 
     // A negative count can only come from a damaged file; it must not become a divisor.
     const int64_t kaisu = std::max<int32_t>(row.Kaisu, 0);
-    const int64_t average = divideHalfEven(int64_t(row.Heikin_Time) * kaisu + t, kaisu + 1);
-    row.Heikin_Time = static_cast<int32_t>(std::clamp<int64_t>(average, std::numeric_limits<int32_t>::min(),
-                                                               std::numeric_limits<int32_t>::max()));
+    row.Heikin_Time = static_cast<int32_t>(divideHalfEven(int64_t(row.Heikin_Time) * kaisu + t, kaisu + 1));
     row.Kaisu = static_cast<int32_t>(std::min<int64_t>(kaisu + 1, std::numeric_limits<int32_t>::max()));
     if (row.Best_Time > t)
         row.Best_Time = t;

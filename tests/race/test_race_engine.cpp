@@ -1,3 +1,4 @@
+#include "common/time_text.h"
 #include "tests/race/race_fixture.h"
 
 #include <QStringList>
@@ -558,20 +559,28 @@ TEST_F(RaceFixture, CountdownRunsThreeBeatsThenStartsTheRace)
     EXPECT_EQ(r.Last_Tick, clock.now);
 }
 
-// A late tick adds all its time but carries at most one second; the following ticks catch up.
-TEST_F(RaceFixture, ClockCarriesAtMostOneSecondPerTick)
+// A late tick adds all its time, up to a few ticks' worth; a longer gap (the game was stopped:
+// a laptop lid, a debugger, a frozen desktop) counts as one ordinary tick. Every tick carries
+// what it must, so the clock reads mm:ss:cc with two digits each at every step.
+TEST_F(RaceFixture, ClockCountsLateTicksButNotAStall)
 {
-    openAndStart(kHighGame);
+    openAndStart(PlayMode::GameHigh);
     r.Time_Sec = 59;
     r.Time_MS = 990;
     struct Step { int64_t advance; int64_t min; int32_t sec; int32_t ms; const char* text; };
     const Step steps[] = {
-        {2500, 1, 0, 2490, "01:00:249"},
-        {30, 1, 1, 1520, "01:01:152"},
-        {30, 1, 2, 550, "01:02:55"},
-        {30, 1, 2, 580, "01:02:58"},
+        {30, 1, 0, 20, "01:00:02"},
+        {250, 1, 0, 270, "01:00:27"},       // late, but the game ran: counted
+        {20000, 1, 0, 300, "01:00:30"},     // stopped for 20 s: one tick
+        {2500, 1, 0, 330, "01:00:33"},
+        {7200000, 1, 0, 360, "01:00:36"},   // the computer's clock jumped 2 h
+        {700, 1, 0, 390, "01:00:39"},
+        {240, 1, 0, 630, "01:00:63"},
+        {240, 1, 0, 870, "01:00:87"},
+        {240, 1, 1, 110, "01:01:11"},
     };
     for (const Step& st : steps) {
+        SCOPED_TRACE(st.advance);
         clock.advance(st.advance);
         engine.clockUpdate();
         EXPECT_EQ(r.Time_Min, st.min);
@@ -579,6 +588,41 @@ TEST_F(RaceFixture, ClockCarriesAtMostOneSecondPerTick)
         EXPECT_EQ(r.Time_MS, st.ms);
         EXPECT_EQ(r.D_Time, QString::fromLatin1(st.text));
     }
+}
+
+// The clock stops at 59:59:99, the highest time a record holds, and shows two-digit fields all
+// the way there: no stored time ever exceeds 359999.
+TEST_F(RaceFixture, ClockStopsAtTheHighestTimeARecordHolds)
+{
+    openAndStart(PlayMode::GameHigh);
+    r.Time_Min = 59;
+    r.Time_Sec = 59;
+    r.Time_MS = 950;
+    for (int i = 0; i < 100; ++i) {
+        clock.advance(i % 2 ? 30 : 240);
+        engine.clockUpdate();
+        EXPECT_EQ(r.D_Time.size(), 8) << r.D_Time.toStdString();
+        EXPECT_LE(Time_Val(r.D_Time), kNoTime) << r.D_Time.toStdString();
+    }
+    EXPECT_EQ(r.D_Time, QStringLiteral("59:59:99"));
+}
+
+// A whole race with the game stopped for 20 s in the middle: its time is that of its ticks
+// (30 ms each), not 20 s more.
+TEST_F(RaceFixture, AStopInTheMiddleOfARaceIsNotRaceTime)
+{
+    openAndStart(PlayMode::GameHigh);
+    course({});
+    keys("LLLL");
+    int ticks = 0;
+    while (r.Horse_Run[own()] != 0 && ticks < 20000) {
+        clock.advance(ticks == 100 ? 20000 : 30);
+        engine.tick();
+        ++ticks;
+    }
+    ASSERT_EQ(r.Horse_Run[own()], 0);
+    EXPECT_GT(ticks, 100);
+    EXPECT_EQ(Time_Val(r.D_Time), ticks * 3);
 }
 
 // The clock is 64-bit: passing the 32-bit tick count's limit is a plain 30 ms.
