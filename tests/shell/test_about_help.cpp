@@ -3,18 +3,25 @@
 #include "widgets/help_window.h"
 #include "tests/support/fakes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 
 using namespace pako;
 
@@ -198,6 +205,164 @@ TEST(HelpDocument, TellsWhatReallyGivesAChildTime)
     EXPECT_TRUE(adult.contains(QStringLiteral("一問を考える時間は長くなりません")));
     EXPECT_TRUE(adult.contains(QStringLiteral("→（かんいテンキーでは「とまれ！」）でうまを止める")));
     EXPECT_TRUE(adult.contains(QStringLiteral("止まったうまはそのまま待ちます")));
+}
+
+// A folder "help" with the document and files it could ask for, good and bad, and a small
+// picture outside it.
+struct HelpFolder {
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("help"));
+    HelpFolder()
+    {
+        QDir().mkpath(folder + QStringLiteral("/sub"));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.save(folder + QStringLiteral("/ok.png"));
+        picture.fill(Qt::blue);
+        picture.save(dir.filePath(QStringLiteral("outside.png")));
+        put(QStringLiteral("big.bin"), QByteArray(3 * 1024 * 1024, 'x'));
+        put(QStringLiteral("style.css"), "body { color: black; }");
+        // A picture file of a few bytes that claims 50000 x 50000 pixels.
+        put(QStringLiteral("huge.ppm"), QByteArray("P6\n50000 50000\n255\n") + QByteArray(30, '\0'));
+        mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo.png")).constData(), 0600);
+        QFile::link(dir.filePath(QStringLiteral("outside.png")), folder + QStringLiteral("/link-out.png"));
+        QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/link-zero.png"));
+        QFile::link(folder + QStringLiteral("/ok.png"), folder + QStringLiteral("/link-in.png"));
+    }
+    void put(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(folder + u'/' + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    QString document() const { return folder + QStringLiteral("/Pako_Rin.html"); }
+};
+
+// The help viewer loads the document's own files and nothing else: not a device, not a named
+// pipe (which would hang it), not a file outside the folder (directly or through a link), not
+// a file beyond 2 MB, not a picture that would unpack beyond a sane size, not another scheme.
+TEST(HelpWindow, LoadsOnlySaneFilesOfItsOwnFolder)
+{
+    HelpFolder f;
+    f.put(QStringLiteral("Pako_Rin.html"), "<p>help</p>");
+    HelpBrowser browser(f.folder);
+    browser.setSource(QUrl::fromLocalFile(f.document()));
+    ASSERT_TRUE(browser.toPlainText().contains(QStringLiteral("help")));
+    struct Case { const char* url; int type; bool loads; };
+    const Case cases[] = {
+        {"ok.png", QTextDocument::ImageResource, true},
+        {"link-in.png", QTextDocument::ImageResource, true},
+        {"sub/../ok.png", QTextDocument::ImageResource, true},
+        {"style.css", QTextDocument::StyleSheetResource, true},
+        {"/dev/zero", QTextDocument::ImageResource, false},
+        {"file:///dev/zero", QTextDocument::ImageResource, false},
+        {"/dev/urandom", QTextDocument::HtmlResource, false},
+        {"/proc/self/environ", QTextDocument::HtmlResource, false},
+        {"../outside.png", QTextDocument::ImageResource, false},
+        {"link-out.png", QTextDocument::ImageResource, false},
+        {"link-zero.png", QTextDocument::ImageResource, false},
+        {"fifo.png", QTextDocument::ImageResource, false},
+        {"big.bin", QTextDocument::HtmlResource, false},
+        {"huge.ppm", QTextDocument::ImageResource, false},
+        {"sub", QTextDocument::HtmlResource, false},
+        {"http://example.com/x.png", QTextDocument::ImageResource, false},
+        {"qrc:/x.png", QTextDocument::ImageResource, false},
+    };
+    const QImage red = QImage(f.folder + QStringLiteral("/ok.png"));
+    for (const Case& c : cases) {
+        const QVariant got = browser.loadResource(c.type, QUrl(QString::fromLatin1(c.url)));
+        const bool loaded = c.type == QTextDocument::ImageResource ? got.value<QImage>() == red
+                                                                   : !got.toByteArray().isEmpty();
+        EXPECT_EQ(loaded, c.loads) << c.url;
+        // A refusal is an answer all the same (see below).
+        EXPECT_TRUE(got.isValid()) << c.url;
+    }
+    // The document asks its viewer, and reads the file itself when the viewer has no answer:
+    // a refusal must be an answer. (Files that would do no harm read here stand for the rest.)
+    for (const char* url : {"big.bin", "../outside.png"}) {
+        const QVariant got = browser.document()->resource(QTextDocument::HtmlResource, QUrl(QString::fromLatin1(url)));
+        EXPECT_TRUE(got.toByteArray().isEmpty()) << url;
+    }
+}
+
+// The picture handler of the document loads a picture by its file name itself when the viewer
+// gives none: a refused picture (here a link to a picture outside the folder) must not end up
+// in the document that way.
+TEST(HelpWindow, ARefusedPictureIsNotLoadedBehindTheViewersBack)
+{
+    HelpFolder f;
+    f.put(QStringLiteral("Pako_Rin.html"), "<p>help <img src=\"link-out.png\"> <img src=\"ok.png\"></p>");
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(f.folder);  // the game runs in its folder, so names resolve there too
+    HelpBrowser browser(f.folder);
+    browser.setSource(QUrl::fromLocalFile(f.document()));
+    browser.resize(400, 300);
+    const QImage shown = browser.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir::setCurrent(cwd);
+    // The red picture of the folder is drawn, the blue one from outside is not.
+    int red = 0, blue = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            red += shown.pixel(x, y) == qRgb(255, 0, 0);
+            blue += shown.pixel(x, y) == qRgb(0, 0, 255);
+        }
+    }
+    EXPECT_EQ(red, 64);
+    EXPECT_EQ(blue, 0);
+}
+
+// A document that is not a sane file of the help folder (a named pipe, a link to /dev/zero or
+// out of the folder, a file beyond 2 MB, a folder) gets the missing-document message, at once.
+TEST(HelpWindow, ADocumentThatIsNoSaneFileGivesTheMissingMessage)
+{
+    struct Case { const char* what; std::function<void(const HelpFolder&)> make; };
+    const Case cases[] = {
+        {"named pipe", [](const HelpFolder& f) { mkfifo(QFile::encodeName(f.document()).constData(), 0600); }},
+        {"link to /dev/zero", [](const HelpFolder& f) { QFile::link(QStringLiteral("/dev/zero"), f.document()); }},
+        {"link out of the folder",
+         [](const HelpFolder& f) { QFile::link(f.dir.filePath(QStringLiteral("outside.png")), f.document()); }},
+        {"beyond 2 MB", [](const HelpFolder& f) { f.put(QStringLiteral("Pako_Rin.html"), QByteArray(3 * 1024 * 1024, 'x')); }},
+        {"folder", [](const HelpFolder& f) { QDir().mkpath(f.document()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpFolder f;
+        c.make(f);
+        QWidget opener;
+        test::FakePrompter prompter;
+        showHelp(&opener, f.folder + u'/', prompter);
+        EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("ヘルプ|せつめいの ファイルが みつかりません！")});
+        EXPECT_EQ(opener.findChild<QWidget*>(QStringLiteral("helpWindow")), nullptr);
+    }
+}
+
+// The real document with pictures asking for a device, a pipe and a huge file: the window opens
+// with the text, the bad pictures left out.
+TEST(HelpWindow, BadPicturesInTheDocumentAreLeftOut)
+{
+    HelpFolder f;
+    QString html = readAll(kHelpSource);
+    html.replace(QStringLiteral("</body>"), QStringLiteral("<img src=\"/dev/zero\"><img src=\"fifo.png\">"
+                                                           "<img src=\"big.bin\"><img src=\"huge.ppm\">"
+                                                           "<img src=\"link-zero.png\"><img src=\"ok.png\">"
+                                                           "<link rel=\"stylesheet\" href=\"/dev/zero\"></body>"));
+    f.put(QStringLiteral("Pako_Rin.html"), html.toUtf8());
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(f.folder);  // the game runs in its folder, so names resolve there too
+    QWidget opener;
+    test::FakePrompter prompter;
+    showHelp(&opener, f.folder + u'/', prompter);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    auto* browser = opener.findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("こどもの みんなへ")));
+    // Laid out and drawn whole, which loads every picture.
+    browser->resize(680, int(browser->document()->size().height()) + 50);
+    const QImage shot = browser->grab().toImage();
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("ok.png"))).userType(),
+              QMetaType::QImage);
 }
 
 // The child's part of the document is written in kana only: no kanji a small child cannot read.
