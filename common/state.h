@@ -125,6 +125,8 @@ struct ReviewList {
     std::vector<QuesRec> WrongQues{QuesRec{}};
     int32_t WrongCnt = 0;
     QString Wrg_File;
+    bool Wrg_Cut = false;  // the file holds more than was read (far too long); it is saved over
+                           // only once a race changes the list
 };
 
 // The outcome of the current race.

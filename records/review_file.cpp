@@ -22,6 +22,7 @@ void clearList(ReviewList& review)
 {
     review.WrongQues.assign(1, QuesRec{});
     review.WrongCnt = 0;
+    review.Wrg_Cut = false;
 }
 
 // The stored part of a question; a copy starts unanswered.
@@ -44,7 +45,7 @@ int32_t entriesIn(const std::vector<QuesRec>& list, int32_t count)
 
 }  // namespace
 
-std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete)
+std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete, bool* cut)
 {
     QDataStream stream(&in);
     prepareRecordStream(stream);
@@ -54,8 +55,11 @@ std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete)
     qint32 count = 0;
     stream >> count;
     bool whole = stream.status() == QDataStream::Ok && count >= 0;
-    // The count is only a promise: the list grows one complete entry at a time.
-    for (qint32 i = 0; whole && i < count; ++i) {
+    // The count is only a promise: the list grows one complete entry at a time. A list far
+    // beyond what any child plays keeps its first entries (the file stays as it is until a
+    // race changes the list).
+    const qint64 start = in.pos();
+    for (qint32 i = 0; whole && i < count && i < kMaxReviewEntries && in.pos() - start < kMaxReviewBytes; ++i) {
         QuesRec q;
         qint16 num1 = 0, num2 = 0, ans = 0;
         stream >> num1 >> num2 >> ans;
@@ -69,7 +73,9 @@ std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete)
         list.push_back(std::move(q));
     }
     if (complete)
-        *complete = whole;
+        *complete = whole && static_cast<qint64>(list.size()) - 1 == count;
+    if (cut)
+        *cut = whole && static_cast<qint64>(list.size()) - 1 < count;
     return list;
 }
 
@@ -106,11 +112,15 @@ bool Wrg_Read(ReviewList& review, const Session& session)
     // entries after it. Which one cannot be told, and keeping the front of the list would lose
     // the rest at the next save; the file stays as it is for someone to mend. Bytes after the
     // last entry are another matter: the Windows program leaves them when a list gets shorter.
+    // A list far beyond any child's is read up to the limits (`cut`); it is saved over only
+    // once a race changes it.
     bool whole = false;
-    std::vector<QuesRec> list = readReviewList(file, &whole);
-    if (!whole)
+    bool cut = false;
+    std::vector<QuesRec> list = readReviewList(file, &whole, &cut);
+    if (!whole && !cut)
         return false;
     review.WrongQues = std::move(list);
+    review.Wrg_Cut = cut;
     review.WrongCnt = entriesIn(review.WrongQues, std::numeric_limits<int32_t>::max());
     return true;
 }
@@ -121,6 +131,7 @@ bool Wrg_Update(ReviewList& review, const RaceQuestions& questions, PlayMode mod
         return true;
 
     const int32_t raced = entriesIn(questions.Ques, questions.QuesCnt);
+    const size_t before = static_cast<size_t>(entriesIn(review.WrongQues, review.WrongCnt)) + 1;
     if (mode == PlayMode::Review) {
         // The race carried stored questions 1..QuesCnt in order; a very long list may hold
         // more than one race can place, and those wait for a later race.
@@ -141,6 +152,11 @@ bool Wrg_Update(ReviewList& review, const RaceQuestions& questions, PlayMode mod
         }
     }
     review.WrongCnt = entriesIn(review.WrongQues, std::numeric_limits<int32_t>::max());
+    // A list read only in part (far too long) is not cut short by a race that changed
+    // nothing in it (nothing missed in study mode, nothing cleared in review mode).
+    if (review.Wrg_Cut && review.WrongQues.size() == before)
+        return true;
+    review.Wrg_Cut = false;
     return Wrg_Write(review);
 }
 

@@ -21,14 +21,21 @@ namespace pako {
 bool Wrg_Read(ReviewList& review, const Session& session);
 // After a race: review mode ("WB") keeps the questions whose obstacle was not cleared, in their
 // order, and every stored question the race did not carry; study mode (" B") appends the ones
-// the horse crashed into. Other modes leave the list alone. Then saves (Wrg_Write's result).
+// the horse crashed into. Other modes leave the list alone. Then saves (Wrg_Write's result),
+// except a list read only in part that the race did not change (true then).
 bool Wrg_Update(ReviewList& review, const RaceQuestions& questions, PlayMode mode);
 // Replaces Wrg_File in one step; false when it could not be saved (the old file unchanged).
 bool Wrg_Write(const ReviewList& review);
 
+// A list is read up to this many entries, and no further once this many bytes are read: a
+// child's list holds a few hundred entries of about 20 bytes.
+constexpr int32_t kMaxReviewEntries = 10000;
+constexpr qint64 kMaxReviewBytes = 4 * 1024 * 1024;
+
 // The format itself. readReviewList returns element 0 (unused) followed by every complete
-// entry, however large the count claims to be; `complete` tells whether the count was met.
-std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete = nullptr);
+// entry, however large the count claims to be, up to the limits above; `complete` tells
+// whether the count was met, `cut` whether the limits left entries unread.
+std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete = nullptr, bool* cut = nullptr);
 // Writes the count and entries 1..count of `list` (count is cut to what the list holds).
 void writeReviewList(QIODevice& out, const std::vector<QuesRec>& list, int32_t count);
 

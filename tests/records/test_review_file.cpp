@@ -1,4 +1,5 @@
 #include "tests/support/modes.h"
+#include "records/coded_text.h"
 #include "records/review_file.h"
 #include "tests/records/record_fixtures.h"
 
@@ -284,4 +285,53 @@ TEST(ReviewFile, WrgWriteFailureKeepsTheOldFile)
     QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(fileBytes(p.file()), old);
     EXPECT_EQ(QDir(p.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("はなこ.wrg")});
+}
+
+// A list far beyond any child's (a count of millions, or texts of thousands of characters)
+// is read only up to its first 10,000 entries or 4 MB; the file stays as it is through races
+// that change nothing in the list, and only a race that does change it saves the list read.
+TEST(ReviewFile, AListFarTooLongKeepsItsFirstEntriesAndTheFile)
+{
+    struct Case {
+        const char* what;
+        int32_t claimed;
+        int32_t written;
+        int textChars;
+        int32_t expectAtMost;
+    };
+    const Case cases[] = {
+        {"count of five million", 5000000, 12000, 3, kMaxReviewEntries},
+        {"long texts", 60, 60, kMaxCodedChars, int32_t(kMaxReviewBytes / (8 + 4 * kMaxCodedChars)) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player p(" B");
+        std::vector<QuesRec> list(1);
+        for (int32_t i = 0; i < c.written; ++i)
+            list.push_back(QuesRec{int16_t(i % 9), 1, int16_t(i % 9 + 1), QString(c.textChars, u'+'), 0});
+        QByteArray bytes = bytesOf(list, c.written);
+        // The count, little-endian, as the file claims it.
+        for (int b = 0; b < 4; ++b)
+            bytes[b] = char((uint32_t(c.claimed) >> (8 * b)) & 0xFF);
+        ASSERT_TRUE(putFileBytes(p.file(), bytes));
+
+        ASSERT_TRUE(Wrg_Read(p.s.review, p.s.session));
+        EXPECT_GT(p.s.review.WrongCnt, 0);
+        EXPECT_LE(p.s.review.WrongCnt, c.expectAtMost);
+        EXPECT_TRUE(p.s.review.Wrg_Cut);
+        const int32_t read = p.s.review.WrongCnt;
+
+        // A study race with nothing missed: the file keeps everything.
+        p.s.questions.Ques = {QuesRec{}, QuesRec{1, 1, 2, QStringLiteral("1+1"), 9}};
+        p.s.questions.QuesCnt = 1;
+        EXPECT_TRUE(Wrg_Update(p.s.review, p.s.questions, p.s.session.Play_Mode));
+        EXPECT_EQ(fileBytes(p.file()), bytes);
+
+        // A missed sum is worth a save: the entries read and the new one.
+        p.s.questions.Ques[1].Status = 1;
+        EXPECT_TRUE(Wrg_Update(p.s.review, p.s.questions, p.s.session.Play_Mode));
+        const QByteArray saved = fileBytes(p.file());
+        EXPECT_EQ(saved.left(4), bytesOf(std::vector<QuesRec>(size_t(read) + 2), read + 1).left(4));
+        EXPECT_FALSE(p.s.review.Wrg_Cut);
+    }
 }
