@@ -4,11 +4,13 @@
 //   race_sim --mode HB --seed 1 --races 3
 //   race_sim --mode " B" --kinds 3,8,11 --kyori 10 --accuracy 0.7
 //   race_sim --mode WB --wrong player.wrg
+#include "common/file_read.h"
 #include "common/state.h"
 #include "questions/question_gen.h"
 #include "simulation/race_autopilot.h"
 #include "records/review_file.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -79,6 +82,9 @@ QJsonObject raceRecord(PreparedRace& p, int number, uint64_t seed, bool finished
                        {QStringLiteral("questions"), questions}};
 }
 
+// A review file is read whole into memory first; none the game writes comes near this.
+constexpr qint64 kMaxReviewFileBytes = 64 * 1024 * 1024;
+
 int fail(const QString& message)
 {
     QTextStream(stderr) << "race_sim: " << message << '\n';
@@ -132,7 +138,8 @@ int main(int argc, char** argv)
     if (!ok || races < 0)
         return fail(QStringLiteral("--races needs a whole number"));
     setup.accuracy = parser.value(accuracyOpt).toDouble(&ok);
-    if (!ok || setup.accuracy < 0 || setup.accuracy > 1)
+    // NaN passes both comparisons below; so does an infinity's sign check on its own.
+    if (!ok || !std::isfinite(setup.accuracy) || setup.accuracy < 0 || setup.accuracy > 1)
         return fail(QStringLiteral("--accuracy needs a number from 0 to 1"));
     setup.kyori = parser.value(kyoriOpt).toInt(&ok);
     if (!ok || (setup.kyori != 5 && setup.kyori != 10 && setup.kyori != 15 && setup.kyori != 20))
@@ -141,8 +148,12 @@ int main(int argc, char** argv)
     if (!ok || maxTicks < 1)
         return fail(QStringLiteral("--max-ticks needs a whole number above 0"));
     setup.kinds.clear();
-    const QStringList kindTexts = parser.value(kindsOpt).split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    // Kinds are separated by commas (blanks around them allowed); an empty place between two
+    // commas is a typing mistake, not a kind.
+    const QStringList kindTexts = parser.value(kindsOpt).split(u',');
     for (const QString& t : kindTexts) {
+        if (t.trimmed().isEmpty())
+            return fail(QStringLiteral("--kinds has an empty place in ") + parser.value(kindsOpt));
         const int k = t.toInt(&ok);
         if (!ok || k < 1 || k > kQuesKinds)
             return fail(QStringLiteral("--kinds takes kind numbers 1 to 12, not ") + t);
@@ -152,9 +163,15 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("--kinds needs at least one kind"));
 
     if (parser.isSet(wrongOpt)) {
-        QFile file(parser.value(wrongOpt));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read ") + file.fileName());
+        if (setup.mode != PlayMode::Review)
+            return fail(QStringLiteral("--wrong is for review races: add --mode WB"));
+        // Only a regular file: a named pipe would keep the simulator waiting for a writer.
+        std::optional<QByteArray> bytes = readRegularFile(parser.value(wrongOpt), kMaxReviewFileBytes);
+        if (!bytes)
+            return fail(QStringLiteral("cannot read ") + parser.value(wrongOpt)
+                        + QStringLiteral(" (not a file, or far too large for a review file)"));
+        QBuffer file(&*bytes);
+        file.open(QIODevice::ReadOnly);
         std::vector<QuesRec> list = readReviewList(file);
         setup.wrong.assign(list.begin() + 1, list.end());
     } else if (setup.mode == PlayMode::Review) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 using namespace pako;
@@ -39,13 +41,19 @@ int obstaclesInUse(const PreparedRace& p)
 }
 
 // Runs a command line of race_sim and returns its JSON lines.
-QList<QJsonObject> runSim(const QStringList& args, int* exitCode = nullptr)
+QList<QJsonObject> runSim(const QStringList& args, int* exitCode = nullptr, QString* errors = nullptr)
 {
     QProcess sim;
     sim.start(QStringLiteral(RACE_SIM_PATH), args);
-    EXPECT_TRUE(sim.waitForFinished(60000));
+    if (!sim.waitForFinished(60000)) {
+        ADD_FAILURE() << "race_sim still running: " << args.join(u' ').toStdString();
+        sim.kill();
+        sim.waitForFinished();
+    }
     if (exitCode)
         *exitCode = sim.exitCode();
+    if (errors)
+        *errors = QString::fromUtf8(sim.readAllStandardError());
     QList<QJsonObject> races;
     for (const QByteArray& line : sim.readAllStandardOutput().split('\n')) {
         if (line.trimmed().isEmpty())
@@ -175,13 +183,37 @@ TEST(RaceSimTool, RacesAReviewFile)
     EXPECT_EQ(races[0].value("right").toInt(), 0);
 }
 
+// Each option the simulator cannot act on as written is refused with a message and status 2,
+// at once: a review file that is a named pipe (which would keep it waiting), a chance that is
+// not a number, an empty place in the kinds, a review file for a mode that races none.
 TEST(RaceSimTool, RefusesBadOptions)
 {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.wrg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString wrg = dir.filePath(QStringLiteral("x.wrg"));
+    {
+        QFile file(wrg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4, '\0'));
+    }
     for (const QStringList& args : {QStringList{"--mode", "XB"}, QStringList{"--kyori", "7"},
                                     QStringList{"--accuracy", "2"}, QStringList{"--kinds", "13"},
-                                    QStringList{"--mode", "WB", "--wrong", "/nonexistent/x.wrg"}}) {
+                                    QStringList{"--mode", "WB", "--wrong", "/nonexistent/x.wrg"},
+                                    QStringList{"--mode", "WB", "--wrong", pipe},
+                                    QStringList{"--mode", "WB", "--wrong", dir.path()},
+                                    QStringList{"--accuracy", "nan"}, QStringList{"--accuracy", "inf"},
+                                    QStringList{"--accuracy", "-0.5"}, QStringList{"--kinds", "1,,2"},
+                                    QStringList{"--kinds", "1,2,"}, QStringList{"--kinds", ",1"},
+                                    QStringList{"--kinds", ""}, QStringList{"--mode", "B", "--wrong", wrg},
+                                    QStringList{"--mode", "HB", "--wrong", wrg}}) {
         int code = 0;
-        EXPECT_TRUE(runSim(args, &code).isEmpty()) << args.join(' ').toStdString();
+        QString errors;
+        EXPECT_TRUE(runSim(args, &code, &errors).isEmpty()) << args.join(' ').toStdString();
         EXPECT_EQ(code, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(errors.startsWith(QStringLiteral("race_sim: "))) << errors.toStdString();
     }
+    int code = -1;
+    EXPECT_EQ(runSim({"--kinds", " 1, 5 ,11", "--races", "1"}, &code).size(), 1);
+    EXPECT_EQ(code, 0);
 }
