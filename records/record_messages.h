@@ -21,7 +21,7 @@ inline const QString kHighWriteErrorText = QStringLiteral("ハイ・スコアを
 // At start-up, once: there is no usable place for the settings store (no home folder), or the
 // store file there is not one the game can use; the tables are kept for this run only.
 inline const QString kHighStoreForThisRunText =
-    QStringLiteral("ハイ・スコアを しまう ばしょが つかえません！ ハイ・スコアは こんかいだけ おぼえて おきます。");
+    QStringLiteral("ハイ・スコアを しまう ばしょが つかえません！\nハイ・スコアは こんかいだけ おぼえて おきます。");
 
 // Review mode started with nothing to review.
 inline const QString kReviewEmptyTitle = QStringLiteral("ふくしゅう もんだい なし");

@@ -54,6 +54,6 @@ inline const QString kDoubleStartTitle = QStringLiteral("ダブルきどう");
 inline const QString kDoubleStartText = QStringLiteral("「ピコリン！」 は すでに うごいています！");
 inline const QString kNoLockTitle = QStringLiteral("ダブルきどう チェック");
 inline const QString kNoLockText =
-    QStringLiteral("「ピコリン！」が ほかに うごいて いないか しらべられませんでした！ このまま あそべます。");
+    QStringLiteral("「ピコリン！」が ほかに うごいて いないか しらべられませんでした！\nこのまま あそべます。");
 
 }  // namespace pako
