@@ -12,9 +12,6 @@ QIcon programIcon()
     return icon;
 }
 
-QImage programIconImage()
-{
-    return QImage(QStringLiteral(":/pako/icon/128.png"));
-}
+QImage programIconImage() { return QImage(QStringLiteral(":/pako/icon/128.png")); }
 
 }  // namespace pako

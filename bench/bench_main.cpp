@@ -62,16 +62,18 @@ public:
         const double ms = tickAndDraw->seconds * 1e3;
         std::printf("\nBudgets (%s of this run; wall-clock time):\n", tickAndDraw->median ? "medians" : "single runs");
         std::printf("  BM_TickAndDraw            %8.3f ms = %5.2f %% of the 30 ms tick   (budget 3 %%)    %s\n", ms,
-                    100.0 * tickAndDraw->seconds / tickPeriod, tickAndDraw->seconds <= 0.03 * tickPeriod ? "met" : "MISSED");
+                    100.0 * tickAndDraw->seconds / tickPeriod,
+                    tickAndDraw->seconds <= 0.03 * tickPeriod ? "met" : "MISSED");
         if (frameCopy != nullptr && frameCopy->seconds > 0) {
             const double ratio = tickAndDraw->seconds / frameCopy->seconds;
             std::printf("  BM_TickAndDraw / BM_FrameCopy  %6.2f x  (frame copy %.3f ms)  (budget 10 x)   %s\n", ratio,
                         frameCopy->seconds * 1e3, ratio <= 10.0 ? "met" : "MISSED");
         }
         if (tickAndDraw->cpuSeconds > 0 && frameCopy != nullptr && frameCopy->cpuSeconds > 0)
-            std::printf("  CPU time of the measured parts: BM_TickAndDraw %.3f ms, BM_FrameCopy %.3f ms, ratio %.2f x\n",
-                        tickAndDraw->cpuSeconds * 1e3, frameCopy->cpuSeconds * 1e3,
-                        tickAndDraw->cpuSeconds / frameCopy->cpuSeconds);
+            std::printf(
+                "  CPU time of the measured parts: BM_TickAndDraw %.3f ms, BM_FrameCopy %.3f ms, ratio %.2f x\n",
+                tickAndDraw->cpuSeconds * 1e3, frameCopy->cpuSeconds * 1e3,
+                tickAndDraw->cpuSeconds / frameCopy->cpuSeconds);
         if (tick != nullptr && tick->allocs >= 0 && pako::bench::allocationCountingWorks())
             std::printf("  BM_RaceTick allocations per tick  %.3f                       (budget 0)      %s\n",
                         tick->allocs, tick->allocs == 0 ? "met" : "MISSED");

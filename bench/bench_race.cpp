@@ -66,7 +66,11 @@ class WindowLikeObserver final : public RaceObserver {
 public:
     explicit WindowLikeObserver(MidRace& race) : m_race(race) {}
 
-    void Draw_Race() override { m_shownFrame = m_scene.Draw_Race(m_race.state().params, m_race.state().questions, m_race.state().session.Play_Mode, m_race.race()); }
+    void Draw_Race() override
+    {
+        m_shownFrame = m_scene.Draw_Race(m_race.state().params, m_race.state().questions,
+                                         m_race.state().session.Play_Mode, m_race.race());
+    }
     void Draw_Speed() override
     {
         const RaceState& r = m_race.race();
@@ -86,7 +90,7 @@ private:
     MidRace& m_race;
     RaceScene m_scene;
     QImage m_shownFrame;
-    QImage m_speed{160, 17, QImage::Format_RGB32};   // the gauges, 2400 x 255 twips
+    QImage m_speed{160, 17, QImage::Format_RGB32};  // the gauges, 2400 x 255 twips
     QImage m_kyori{160, 17, QImage::Format_RGB32};
     QImage m_shownSpeed;
     QImage m_shownKyori;

@@ -17,9 +17,9 @@ namespace {
 void BM_FitFontSize(benchmark::State& state)
 {
     // Texts of every kind and length; the fit measures on the race picture, as the race does.
-    const QStringList texts{QStringLiteral("3+4"),   QStringLiteral("12+9"),  QStringLiteral("47+38"),
-                            QStringLiteral("9-6"),   QStringLiteral("15-8"),  QStringLiteral("83-27"),
-                            QStringLiteral("6×7"),   QStringLiteral("56÷8"),  QStringLiteral("0+0")};
+    const QStringList texts{QStringLiteral("3+4"), QStringLiteral("12+9"), QStringLiteral("47+38"),
+                            QStringLiteral("9-6"), QStringLiteral("15-8"), QStringLiteral("83-27"),
+                            QStringLiteral("6×7"), QStringLiteral("56÷8"), QStringLiteral("0+0")};
     QImage picture(489, 321, QImage::Format_RGB32);
     const QString font = QStringLiteral("ＭＳ Ｐゴシック");
     qsizetype i = 0;
@@ -29,8 +29,8 @@ void BM_FitFontSize(benchmark::State& state)
         i = (i + 1) % texts.size();
         benchmark::DoNotOptimize(fitFontSizeOn(&picture, text, true, false, 49, 20, font));
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocationCount() - a0),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocationCount() - a0), benchmark::Counter::kAvgIterations);
 }
 
 void BM_DatReadWrite(benchmark::State& state)

@@ -53,9 +53,8 @@ TEST(TickAllocation, ClockDisplayReadsAsClockText)
         int32_t sec;
         int32_t ms;
     };
-    const Case cases[] = {{0, 0, 0},   {0, 0, 9},     {0, 5, 10},       {1, 5, 379},
-                          {9, 59, 999}, {10, 0, 990}, {99, 59, 5},      {100, 1, 120},
-                          {12345, 7, 80}, {-3, 0, 0}, {0, 0, 1000000}};
+    const Case cases[] = {{0, 0, 0},   {0, 0, 9},     {0, 5, 10},     {1, 5, 379}, {9, 59, 999},   {10, 0, 990},
+                          {99, 59, 5}, {100, 1, 120}, {12345, 7, 80}, {-3, 0, 0},  {0, 0, 1000000}};
     MidRace race;
     RaceState& r = race.race();
     for (const Case& c : cases) {
@@ -84,7 +83,8 @@ TEST(TickAllocation, FramesWhileTheWindowKeepsTheLastOnesAllocateNoPicture)
     // printed once, when they first come into sight.
     do {
         race.engine().tick();
-        shown = scene.Draw_Race(race.state().params, race.state().questions, race.state().session.Play_Mode, race.race());
+        shown =
+            scene.Draw_Race(race.state().params, race.state().questions, race.state().session.Play_Mode, race.race());
     } while (!race.betweenTicks());
     Draw_Speed(speed, 40, 40);
     shownSpeed = speed;
@@ -95,7 +95,8 @@ TEST(TickAllocation, FramesWhileTheWindowKeepsTheLastOnesAllocateNoPicture)
         const QImage before = shown;
         const uint64_t a0 = allocationCount();
         const uint64_t b0 = allocatedBytes();
-        shown = scene.Draw_Race(race.state().params, race.state().questions, race.state().session.Play_Mode, race.race());
+        shown =
+            scene.Draw_Race(race.state().params, race.state().questions, race.state().session.Play_Mode, race.race());
         Draw_Speed(speed, 40, 40);  // full speed all along: the gauge does not change
         shownSpeed = speed;
         EXPECT_LE(allocationCount() - a0, 4u) << "tick " << tick;
@@ -131,12 +132,16 @@ TEST(TickAllocation, FramesOfAKeptSceneAreThoseOfAFreshScene)
             race.betweenTicks();
             race.engine().tick();
             RaceState copy = race.race();
-            shown = kept.Draw_Race(race.state().params, race.state().questions, race.state().session.Play_Mode, race.race());
+            shown = kept.Draw_Race(race.state().params, race.state().questions, race.state().session.Play_Mode,
+                                   race.race());
             if (tick % 6 != 0)
                 continue;
             RaceScene fresh;
             fresh.setCaching(caching);
-            EXPECT_EQ(shown, fresh.Draw_Race(race.state().params, race.state().questions, race.state().session.Play_Mode, copy)) << "tick " << tick << (caching ? " cached" : "");
+            EXPECT_EQ(
+                shown,
+                fresh.Draw_Race(race.state().params, race.state().questions, race.state().session.Play_Mode, copy))
+                << "tick " << tick << (caching ? " cached" : "");
         }
     }
 }

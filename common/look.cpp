@@ -32,8 +32,8 @@ QFont fontByName(const QString& name, double pointSize, bool bold, bool italic)
     QFont f;
     QStringList families{name};
     if (name == QStringLiteral("ＭＳ Ｐゴシック") || name.isEmpty())
-        families = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                    QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
+        families = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                    QStringLiteral("Noto Sans CJK JP")};
     else
         families << QStringLiteral("IPAPGothic") << QStringLiteral("Noto Sans CJK JP");
     f.setFamilies(families);
@@ -51,8 +51,8 @@ QFont gothicFont(double pointSize, bool bold, bool italic)
 QFont gothicFixedFont(double pointSize)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
-                   QStringLiteral("IPAGothic")});
+    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                   QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic")});
     f.setPointSizeF(pointSize);
     return f;
 }

@@ -18,7 +18,10 @@ enum class PlayMode {
 };
 
 // Sums on the obstacles (study, review, study high score).
-constexpr bool isStudyMode(PlayMode m) { return m == PlayMode::Study || m == PlayMode::Review || m == PlayMode::StudyHigh; }
+constexpr bool isStudyMode(PlayMode m)
+{
+    return m == PlayMode::Study || m == PlayMode::Review || m == PlayMode::StudyHigh;
+}
 // The space key jumps (game, game high score).
 constexpr bool isGameMode(PlayMode m) { return m == PlayMode::Game || m == PlayMode::GameHigh; }
 // The two modes with personal records and computer horses of the player's choosing.

@@ -25,21 +25,21 @@ struct RaceState {
     int32_t Jump_H = 20;
 
     // sprite-sheet cells (Init_Cells)
-    std::array<Cell, 5> Cell_Horse{};   // [1..4]
-    std::array<Cell, 3> Cell_Tree{};    // [1..2]
+    std::array<Cell, 5> Cell_Horse{};  // [1..4]
+    std::array<Cell, 3> Cell_Tree{};   // [1..2]
     Cell Cell_Cloud{};
     Cell Cell_Obstacle{};
 
-    std::array<CharaRec, 5> Horse{};            // [1..4] by course
-    std::array<float, 5> Horse_Speed{};         // px per tick
-    std::array<int16_t, 5> Horse_Jump{};        // -1 while jumping
-    std::array<int16_t, 5> Jump_Step{};         // 0, or phase 1..6
+    std::array<CharaRec, 5> Horse{};      // [1..4] by course
+    std::array<float, 5> Horse_Speed{};   // px per tick
+    std::array<int16_t, 5> Horse_Jump{};  // -1 while jumping
+    std::array<int16_t, 5> Jump_Step{};   // 0, or phase 1..6
     std::array<int16_t, 5> Horse_Crash{};
-    std::array<int16_t, 5> Horse_Run{};         // -1 until past the goal
-    std::vector<CharaRec> Obstacle{CharaRec{}}; // [0..questions.QuesCnt]
-    std::array<CharaRec, 4> Cloud{};            // [1..3]
-    std::array<CharaRec, 3> Tree{};             // [1..2]
-    std::vector<int32_t> Kyori_X;               // [0..params.Race_Kyori] left edge of each post's board
+    std::array<int16_t, 5> Horse_Run{};          // -1 until past the goal
+    std::vector<CharaRec> Obstacle{CharaRec{}};  // [0..questions.QuesCnt]
+    std::array<CharaRec, 4> Cloud{};             // [1..3]
+    std::array<CharaRec, 3> Tree{};              // [1..2]
+    std::vector<int32_t> Kyori_X;                // [0..params.Race_Kyori] left edge of each post's board
 
     int32_t Ques_No = 0;
     QString In_Key;

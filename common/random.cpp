@@ -32,9 +32,6 @@ uint64_t SeededRandom::seedFromClock()
         ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-double SeededRandom::Rnd()
-{
-    return std::generate_canonical<double, 53>(m_engine);
-}
+double SeededRandom::Rnd() { return std::generate_canonical<double, 53>(m_engine); }
 
 }  // namespace pako

@@ -16,7 +16,7 @@ struct AppServices {
     MonotonicClock& clock;
     SoundSink& sound;
     Prompter& prompter;
-    QSettings& highStore;   // per-user settings store of the high-score tables
+    QSettings& highStore;  // per-user settings store of the high-score tables
 };
 
 }  // namespace pako

@@ -157,6 +157,9 @@ struct AppState {
 
 // "ピコリン！" followed by "---【", the window's name and "】".
 inline const QString kProductTitle = QStringLiteral("ピコリン！");
-inline QString windowCaption(const QString& name) { return kProductTitle + QStringLiteral("---【") + name + QStringLiteral("】"); }
+inline QString windowCaption(const QString& name)
+{
+    return kProductTitle + QStringLiteral("---【") + name + QStringLiteral("】");
+}
 
 }  // namespace pako

@@ -4,10 +4,7 @@
 
 namespace pako {
 
-static QString twoDigits(int64_t v)
-{
-    return QString::number(v).rightJustified(2, u'0');
-}
+static QString twoDigits(int64_t v) { return QString::number(v).rightJustified(2, u'0'); }
 
 QString clockText(int64_t minutes, int32_t seconds, int32_t milliseconds)
 {

@@ -32,9 +32,8 @@ constexpr double kLargestCachedGlyph = 64;
 bool hasBoldStyle(const QString& family)
 {
     const QStringList styles = QFontDatabase::styles(family);
-    return std::any_of(styles.begin(), styles.end(), [&family](const QString& style) {
-        return QFontDatabase::weight(family, style) >= QFont::Bold;
-    });
+    return std::any_of(styles.begin(), styles.end(),
+                       [&family](const QString& style) { return QFontDatabase::weight(family, style) >= QFont::Bold; });
 }
 
 // Whether the text would lose its bold: bold asked for, a face without a bold style, and a
@@ -109,8 +108,8 @@ int16_t Fit_Font_Size(const QString& text, bool bold, bool italic, double maxWid
     return fitFontSizeOn(nullptr, text, bold, italic, maxWidth, maxHeight, fontName);
 }
 
-QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height,
-                      const QString& hAlign, const QString& vAlign)
+QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height, const QString& hAlign,
+                      const QString& vAlign)
 {
     double x = left;
     if (hAlign == u"R")
@@ -125,9 +124,9 @@ QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double widt
     return QPointF(x, y);
 }
 
-void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color,
-                  int size, double left, double top, double width, double height,
-                  const QString& hAlign, const QString& vAlign, const QString& fontName)
+void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
+                  double left, double top, double width, double height, const QString& hAlign, const QString& vAlign,
+                  const QString& fontName)
 {
     QPaintDevice* device = target.device();
     if (device == nullptr)
@@ -135,8 +134,8 @@ void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic,
     const int s = size > 0 ? size : fitFontSizeOn(device, text, bold, italic, width, height, fontName);
     const QFont font = fontByName(fontName, s, bold, italic);
     const QFontMetrics fm(font, device);
-    const QPointF at = boxTextOrigin(QSizeF(fm.horizontalAdvance(text), fm.height()), left, top, width,
-                                     height, hAlign, vAlign);
+    const QPointF at =
+        boxTextOrigin(QSizeF(fm.horizontalAdvance(text), fm.height()), left, top, width, height, hAlign, vAlign);
     const QPoint baseline(toPixel(at.x()), toPixel(at.y()) + fm.ascent());
     target.setFont(font);
     target.setPen(color);
@@ -146,8 +145,8 @@ void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic,
         target.drawText(baseline, text);
 }
 
-void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const QString& text,
-               const QColor& color, bool shadow, int offset)
+void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const QString& text, const QColor& color,
+               bool shadow, int offset)
 {
     QPaintDevice* device = target.device();
     if (device == nullptr)

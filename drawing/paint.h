@@ -31,19 +31,18 @@ int16_t fitFontSizeOn(QPaintDevice* device, const QString& text, bool bold, bool
 // Prints the text at its top-left corner aligned in the box: hAlign "R" right, "C" centred,
 // anything else left; vAlign "B" bottom, "C" centred, anything else top. Size 0 means the
 // largest size that fits the box. The text is not clipped: a wider text overhangs, centred.
-void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color,
-                  int size, double left, double top, double width, double height,
-                  const QString& hAlign, const QString& vAlign,
+void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
+                  double left, double top, double width, double height, const QString& hAlign, const QString& vAlign,
                   const QString& fontName = QStringLiteral("ＭＳ Ｐゴシック"));
 
 // Where Print_In_Box puts the top-left corner of a text of the given extent.
-QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height,
-                      const QString& hAlign, const QString& vAlign);
+QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height, const QString& hAlign,
+                      const QString& vAlign);
 
 // Tiles the text over an area in rows two lines apart, each row starting half a copy further
 // left than the one above; with shadow, a black copy lies `offset` pixels right and below.
-void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const QString& text,
-               const QColor& color, bool shadow, int offset);
+void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const QString& text, const QColor& color,
+               bool shadow, int offset);
 
 // Fills the whole image with 256 horizontal bands from black at the top to the full colour
 // of scheme 1..7 at the bottom (1 red, 2 green, 3 blue, 4 yellow, 5 magenta, 6 cyan, 7 white);

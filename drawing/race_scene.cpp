@@ -18,10 +18,10 @@ namespace {
 constexpr int kBoardY = 200;
 constexpr int kBoardW = 50;
 constexpr int kBoardH = 20;
-constexpr int kRampRise = 80;        // the obstacle is drawn this much taller than its box
+constexpr int kRampRise = 80;  // the obstacle is drawn this much taller than its box
 constexpr int kPostLabelSize = 9;
 constexpr int kCountdownSize = 70;
-constexpr int kTileCacheLimit = 256; // questions of many races; a new race refills quickly
+constexpr int kTileCacheLimit = 256;  // questions of many races; a new race refills quickly
 
 const QString kFont = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kCentre = QStringLiteral("C");
@@ -56,8 +56,8 @@ bool inkStaysInside(const QString& text, int size, const QColor& color, const QR
     probe.fill(Qt::transparent);
     {
         QPainter p(&probe);
-        Print_In_Box(p, text, true, false, color, size, box.x() + margin, box.y() + margin, box.width(),
-                     box.height(), kCentre, kCentre, kFont);
+        Print_In_Box(p, text, true, false, color, size, box.x() + margin, box.y() + margin, box.width(), box.height(),
+                     kCentre, kCentre, kFont);
     }
     for (int y = 0; y < probe.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
@@ -66,8 +66,8 @@ bool inkStaysInside(const QString& text, int size, const QColor& color, const QR
                 continue;
             const int ax = x - margin;
             const int ay = y - margin;
-            if (ax < 0 || ay < 0 || ax >= allowed.width() || ay >= allowed.height() ||
-                (allowed.pixel(ax, ay) & 0xFFFFFF) == 0)
+            if (ax < 0 || ay < 0 || ax >= allowed.width() || ay >= allowed.height()
+                || (allowed.pixel(ax, ay) & 0xFFFFFF) == 0)
                 return false;
         }
     }
@@ -77,10 +77,7 @@ bool inkStaysInside(const QString& text, int size, const QColor& color, const QR
 QRect cellRect(const Cell& c) { return QRect(c.X, c.Y, c.W, c.H); }
 
 // The cells the sheet is drawn for; prepared sprites stand in only for these.
-bool standardCells(const RaceState& r)
-{
-    return r.Cell_Horse == kHorseCells && r.Cell_Obstacle == kObstacleCell;
-}
+bool standardCells(const RaceState& r) { return r.Cell_Horse == kHorseCells && r.Cell_Obstacle == kObstacleCell; }
 
 // Whether the OR pass of `mask` followed by the AND pass of `figure` equals laying the
 // figure's pixels inside the mask over the scene: the mask is pure black and white, and the
@@ -132,7 +129,8 @@ void RaceScene::prepareSprites()
         const int column = kHorseCells[static_cast<size_t>(f)].X;
         const QImage mask = m_sheet.copy(column, kHorseMaskRow, kHorseSize, kHorseSize);
         for (int course = 1; course <= 4; ++course) {
-            const QImage figure = m_sheet.copy(column, kHorseCells[static_cast<size_t>(course)].Y, kHorseSize, kHorseSize);
+            const QImage figure =
+                m_sheet.copy(column, kHorseCells[static_cast<size_t>(course)].Y, kHorseSize, kHorseSize);
             fits = fits && maskFits(figure, mask);
             m_horseSprites[static_cast<size_t>(course)][static_cast<size_t>(f)] = applyMask(figure, mask);
         }
@@ -233,8 +231,8 @@ void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
     p.fillRect(x + 25, kCourseY, 1, kPictureHeight - kCourseY, paletteColor(15));
     if (!printed) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        Print_In_Box(p, postLabel(k, lastPost), true, false, paletteColor(postColor(k, lastPost)),
-                     kPostLabelSize, x, kBoardY, kBoardW, kBoardH, kCentre, kCentre, kFont);
+        Print_In_Box(p, postLabel(k, lastPost), true, false, paletteColor(postColor(k, lastPost)), kPostLabelSize, x,
+                     kBoardY, kBoardW, kBoardH, kCentre, kCentre, kFont);
     }
 }
 
@@ -334,8 +332,8 @@ const RaceScene::Tile& RaceScene::obstacleTile(const QString& text)
     if (inkStaysInside(text, size, paletteColor(0), box, mask)) {
         QImage figure = m_sheet.copy(cellRect(kObstacleCell));
         QPainter p(&figure);
-        Print_In_Box(p, text, true, false, paletteColor(0), size, box.x(), box.y(), box.width(), box.height(),
-                     kCentre, kCentre, kFont);
+        Print_In_Box(p, text, true, false, paletteColor(0), size, box.x(), box.y(), box.width(), box.height(), kCentre,
+                     kCentre, kFont);
         p.end();
         tile.image = applyMask(figure, mask);
     }

@@ -23,7 +23,7 @@ namespace pako {
 
 class RaceScene {
 public:
-    RaceScene();                          // loads the sprite sheet
+    RaceScene();  // loads the sprite sheet
     explicit RaceScene(const QImage& sheet);
 
     // Composes the frame from the race: its parameters (course length, horses in the race),
@@ -36,7 +36,7 @@ public:
 
 private:
     struct Tile {
-        QImage image;       // empty: the text does not fit the tile, print it directly
+        QImage image;  // empty: the text does not fit the tile, print it directly
     };
 
     void prepareSprites();
@@ -54,17 +54,17 @@ private:
     QImage m_sheet;
     QImage m_background;
     QImage m_frame;
-    QImage m_spare;                       // the frame before, while it is still shown
+    QImage m_spare;  // the frame before, while it is still shown
     bool m_caching = true;
     // Sprites with their masks applied (premultiplied: opaque inside, clear outside), usable
     // when the sheet's figures are white wherever their masks are black, as the passes expect.
     bool m_spritesMatchMasks = false;
-    bool m_fast = false;                              // this frame uses the prepared sprites
+    bool m_fast = false;                                  // this frame uses the prepared sprites
     std::array<std::array<QImage, 5>, 5> m_horseSprites;  // [course][pose]
     QImage m_obstacleSprite;
-    QHash<int, Tile> m_postTiles;          // by post: 0 start, -1 goal, else k
-    QHash<QString, Tile> m_obstacleTiles;  // by question text
-    QHash<QString, int16_t> m_fittedSizes; // by question text
+    QHash<int, Tile> m_postTiles;           // by post: 0 start, -1 goal, else k
+    QHash<QString, Tile> m_obstacleTiles;   // by question text
+    QHash<QString, int16_t> m_fittedSizes;  // by question text
 };
 
 // The speed gauge (160 x 17 px): a bar of speed / maxSpeed of its width, red up to 20 %,

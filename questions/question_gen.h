@@ -16,8 +16,8 @@
 
 namespace pako {
 
-constexpr int kQuesKinds = 12;   // kinds 1..12: five of "+", five of "-", "×", "÷"
-constexpr int kHighQuesCnt = 24; // the study high-score race: every kind twice
+constexpr int kQuesKinds = 12;    // kinds 1..12: five of "+", five of "-", "×", "÷"
+constexpr int kHighQuesCnt = 24;  // the study high-score race: every kind twice
 
 // The operator a kind shows: '+', '-', U+00D7 or U+00F7.
 QChar kindOperator(int kind);

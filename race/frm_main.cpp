@@ -98,7 +98,8 @@ frmMain::frmMain(AppServices& services, QWidget* titleWindow)
     connect(m_timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
 
     // Opening: constants, cells, the race parameters of the mode, the first race, the cheer.
-    setWindowTitle(kProductTitle + QStringLiteral("---【") + modeCaption(m_state.session.Play_Mode) + QStringLiteral("】"));
+    setWindowTitle(kProductTitle + QStringLiteral("---【") + modeCaption(m_state.session.Play_Mode)
+                   + QStringLiteral("】"));
     applyModeLayout();
     m_engine->setObserver(this);
     m_engine->openWindow();
@@ -146,8 +147,8 @@ void frmMain::buildLayout()
 
     m_dQues = textBox(client, twipsRect(3480, 4920, 2175, 735), gothicFont(30, true), {}, Qt::AlignCenter);
     m_dQues->setObjectName(QStringLiteral("D_Ques"));
-    m_lEqual = textBox(client, twipsRect(5700, 4920, 405, 720), gothicFont(36, true), QStringLiteral("="),
-                       Qt::AlignCenter);
+    m_lEqual =
+        textBox(client, twipsRect(5700, 4920, 405, 720), gothicFont(36, true), QStringLiteral("="), Qt::AlignCenter);
     m_lEqual->setObjectName(QStringLiteral("L_Equal"));
     m_dInkey = textBox(client, twipsRect(6120, 4920, 855, 735), gothicFont(30, true), {}, Qt::AlignCenter);
     m_dInkey->setObjectName(QStringLiteral("D_INKEY"));
@@ -284,10 +285,10 @@ void frmMain::showState()
     }
 }
 
-
 void frmMain::Draw_Race()
 {
-    m_picGWork->setImage(m_scene.Draw_Race(m_state.params, m_state.questions, m_state.session.Play_Mode, m_engine->race()));
+    m_picGWork->setImage(
+        m_scene.Draw_Race(m_state.params, m_state.questions, m_state.session.Play_Mode, m_engine->race()));
 }
 
 void frmMain::Draw_Speed()
@@ -362,8 +363,8 @@ void frmMain::endOfRace()
     const PlayMode mode = m_state.session.Play_Mode;
     if (showsRaceResultFirst(mode) && !showResults(ResultKind::RaceResult))
         return;
-    const RaceEndRecords records{m_state.session,  m_state.params, m_state.questions, m_state.outcome,
-                                 m_state.player,   m_state.review, m_state.high};
+    const RaceEndRecords records{m_state.session, m_state.params, m_state.questions, m_state.outcome,
+                                 m_state.player,  m_state.review, m_state.high};
     const std::vector<RaceEndStep> steps =
         recordRaceEnd(records, m_services.highStore, m_engine->race().Player_Time, QDateTime::currentDateTime());
     for (const RaceEndStep step : steps) {
@@ -380,9 +381,7 @@ void frmMain::endOfRace()
                 return;
             break;
         case RaceEndStep::HighSaveFailed: prompter.exclamation(this, kDataErrorTitle, kHighWriteErrorText); break;
-        case RaceEndStep::CloseWindow:
-            close();
-            return;
+        case RaceEndStep::CloseWindow: close(); return;
         }
     }
     if (m_closing)

@@ -82,7 +82,7 @@ private:
     QLabel* m_dTime = nullptr;
     QLabel* m_dRightSu = nullptr;
     QLabel* m_dWrongSu = nullptr;
-    std::array<QLabel*, 4> m_cyu{};   // [1..3]
+    std::array<QLabel*, 4> m_cyu{};  // [1..3]
     QWidget* m_picCommand = nullptr;
     std::array<QPushButton*, 10> m_cmdIN{};
     QPushButton* m_cmdINCls = nullptr;
@@ -94,8 +94,8 @@ private:
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
 
-    bool m_inTick = false;      // the tick is never re-entered, also while the end of a race waits
-    bool m_closing = false;     // no tick after the window has started closing
+    bool m_inTick = false;   // the tick is never re-entered, also while the end of a race waits
+    bool m_closing = false;  // no tick after the window has started closing
 };
 
 }  // namespace pako

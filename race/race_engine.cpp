@@ -75,8 +75,7 @@ void setNumberText(QString& out, int64_t n)
 
 RaceEngine::RaceEngine(RaceRecords s, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound)
     : m_s(s), m_rnd(rnd), m_clock(clock), m_sound(sound)
-{
-}
+{}
 
 // A course number from a damaged data file must not index past the four courses.
 int RaceEngine::own() const { return std::clamp<int>(m_s.player.Own_Course, 1, 4); }
@@ -341,9 +340,8 @@ void RaceEngine::clockUpdate()
     }
     if (r.Horse_Run[at(own())] != 0) {
         setClockText(r.D_Time, r.Time_Min, r.Time_Sec, r.Time_MS);
-        r.Player_Time = static_cast<int32_t>(
-            std::min<int64_t>(r.Time_Min * 6000 + int64_t{r.Time_Sec} * 100 + r.Time_MS / 10,
-                              std::numeric_limits<int32_t>::max()));
+        r.Player_Time = static_cast<int32_t>(std::min<int64_t>(
+            r.Time_Min * 6000 + int64_t{r.Time_Sec} * 100 + r.Time_MS / 10, std::numeric_limits<int32_t>::max()));
     }
 }
 
@@ -624,9 +622,8 @@ void RaceEngine::jumpOnRightAnswer()
 {
     const RaceState& r = m_race;
     const int me = own();
-    if (isStudyMode(m_s.session.Play_Mode) && r.Horse_Jump[at(me)] == 0 && r.Ques_No != 0
-        && inJumpRange(me, r.Ques_No) && onGround(me)
-        && r.In_Key.toLongLong() == m_s.questions.Ques[at(r.Ques_No)].Ans)
+    if (isStudyMode(m_s.session.Play_Mode) && r.Horse_Jump[at(me)] == 0 && r.Ques_No != 0 && inJumpRange(me, r.Ques_No)
+        && onGround(me) && r.In_Key.toLongLong() == m_s.questions.Ques[at(r.Ques_No)].Ans)
         startJump(me);
 }
 

@@ -35,8 +35,7 @@ struct RaceRecords {
     RaceRecords(AppState& s)  // NOLINT(google-explicit-constructor): an AppState is a race's records
         : session(s.session), player(s.player), review(s.review), params(s.params), questions(s.questions),
           outcome(s.outcome)
-    {
-    }
+    {}
 };
 
 class RaceEngine {

@@ -14,16 +14,22 @@ struct KeypadCode {
     int digit;
 };
 constexpr std::array<KeypadCode, 10> kXKeypad{{
-    {79, 7}, {80, 8}, {81, 9}, {83, 4}, {84, 5}, {85, 6}, {87, 1}, {88, 2}, {89, 3}, {90, 0},
+    {79, 7},
+    {80, 8},
+    {81, 9},
+    {83, 4},
+    {84, 5},
+    {85, 6},
+    {87, 1},
+    {88, 2},
+    {89, 3},
+    {90, 0},
 }};
 
 // Windows virtual keys: '0'..'9' of the number row (the same with Shift) and the keypad.
 constexpr uint32_t kVkZero = 0x30, kVkNine = 0x39, kVkNumpadZero = 0x60, kVkNumpadNine = 0x69;
 
-bool isX11Codes(QStringView platform)
-{
-    return platform == u"xcb" || platform.startsWith(u"wayland");
-}
+bool isX11Codes(QStringView platform) { return platform == u"xcb" || platform.startsWith(u"wayland"); }
 
 }  // namespace
 

@@ -28,10 +28,7 @@ constexpr WindowsByte kWindowsBytes[] = {
 constexpr char32_t kKeptCodeBase = 0x100000;
 
 // The value a code is stored as: single bytes as 0..255, double-byte codes sign-extended.
-int32_t storedValue(uint16_t code)
-{
-    return code <= 0xFF ? code : static_cast<int32_t>(static_cast<int16_t>(code));
-}
+int32_t storedValue(uint16_t code) { return code <= 0xFF ? code : static_cast<int32_t>(static_cast<int16_t>(code)); }
 
 // Input methods outside Windows type the JIS forms of a few signs (the wave dash above all)
 // where Windows has its own code points. ICU's Windows table has no entry for them, but
@@ -92,8 +89,8 @@ int32_t Cp932Codec::codeOf(char32_t ch)
             if (bytes.size() == 1)
                 code = static_cast<uint8_t>(bytes[0]);
             else if (bytes.size() == 2)
-                code = static_cast<int16_t>(static_cast<uint16_t>((static_cast<uint8_t>(bytes[0]) << 8)
-                                                                  | static_cast<uint8_t>(bytes[1])));
+                code = static_cast<int16_t>(
+                    static_cast<uint16_t>((static_cast<uint8_t>(bytes[0]) << 8) | static_cast<uint8_t>(bytes[1])));
         }
     }
     m_codes.insert(ch, code);

@@ -35,15 +35,9 @@ QString valueText(const QVariant& v)
 
 }  // namespace
 
-int highKeyBase(PlayMode playMode)
-{
-    return playMode == PlayMode::StudyHigh ? 1 : 11;
-}
+int highKeyBase(PlayMode playMode) { return playMode == PlayMode::StudyHigh ? 1 : 11; }
 
-QString highDateText(const QDateTime& when)
-{
-    return when.toString(kDateFormat);
-}
+QString highDateText(const QDateTime& when) { return when.toString(kDateFormat); }
 
 std::optional<QDateTime> parseHighDate(const QString& text)
 {
@@ -53,7 +47,7 @@ std::optional<QDateTime> parseHighDate(const QString& text)
     // Older stores hold whatever the system's general date format gave: with or without the
     // time, with or without leading zeros. One-letter fields take one or two digits.
     static const char* const dateTimeForms[] = {
-        "yyyy/M/d H:m:s", "yyyy/M/d H:m", "yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy-M-dTH:m:s",
+        "yyyy/M/d H:m:s", "yyyy/M/d H:m",       "yyyy-M-d H:m:s",    "yyyy-M-d H:m",   "yyyy-M-dTH:m:s",
         "yyyy.M.d H:m:s", "yyyy年M月d日 H:m:s", "M/d/yyyy h:m:s AP", "M/d/yyyy H:m:s", "d.M.yyyy H:m:s",
     };
     for (const char* form : dateTimeForms) {
@@ -145,7 +139,8 @@ bool High_Save(PlayMode playMode, const HighTable& table, QSettings& store)
     writer.beginGroup(kGroup);
     for (int i = 1; i <= 10; ++i) {
         const int k = k0 + i - 1;
-        written << table.High[i].High_NM << highDateText(table.High[i].High_YMD) << QString::number(table.High[i].High_Time);
+        written << table.High[i].High_NM << highDateText(table.High[i].High_YMD)
+                << QString::number(table.High[i].High_Time);
         writer.setValue(key("High_NM", k), written[written.size() - 3]);
         writer.setValue(key("High_YMD", k), written[written.size() - 2]);
         writer.setValue(key("High_Time", k), written.back());

@@ -16,10 +16,7 @@ namespace {
 const QString kDat = QStringLiteral(".dat");
 const QString kResetMarker = QStringLiteral(".reset");
 
-QString reviewFileOf(const QString& dataFile)
-{
-    return dataFile.chopped(kDat.size()) + QStringLiteral(".wrg");
-}
+QString reviewFileOf(const QString& dataFile) { return dataFile.chopped(kDat.size()) + QStringLiteral(".wrg"); }
 
 // A data file can be replaced where there is none yet or a regular file; never a link (see
 // saveFileAtomically) nor anything else.
@@ -60,8 +57,8 @@ bool holdsAPlayerFile(const QString& marker)
 QStringList listPlayers(const QString& appPath)
 {
     QStringList names;
-    const QStringList files = QDir(appPath).entryList({QStringLiteral("*.dat")},
-                                                      QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
+    const QStringList files =
+        QDir(appPath).entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
     for (const QString& f : files) {
         const QString name = f.chopped(kDat.size());
         // A name registration would refuse cannot be a player ("" from ".dat", a hidden
@@ -98,8 +95,8 @@ bool resetPlayerFiles(const Session& session, const PlayerData& fresh)
 TidyReport tidyPlayerFolder(const QString& appPath, const QDateTime& now, int leftoverAgeSeconds)
 {
     TidyReport report;
-    const QFileInfoList markers = QDir(appPath).entryInfoList({QStringLiteral("*.dat.reset")},
-                                                              QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList markers =
+        QDir(appPath).entryInfoList({QStringLiteral("*.dat.reset")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& marker : markers) {
         if (!holdsAPlayerFile(marker.filePath())) {
             // Only a reset names a file so, and only once it is complete; anything else under

@@ -24,9 +24,8 @@ static bool storableInCodePage932(const QString& name)
 {
     Cp932Codec codec;
     const QList<uint> points = name.toUcs4();
-    return std::all_of(points.begin(), points.end(), [&codec](uint ch) {
-        return ch == u'?' || codec.codeOf(static_cast<char32_t>(ch)) != u'?';
-    });
+    return std::all_of(points.begin(), points.end(),
+                       [&codec](uint ch) { return ch == u'?' || codec.codeOf(static_cast<char32_t>(ch)) != u'?'; });
 }
 
 NameProblem playerNameProblem(const QString& appPath, const QString& name)

@@ -9,8 +9,7 @@
 
 namespace pako {
 
-std::vector<RaceEndStep> recordRaceEnd(RaceEndRecords r, QSettings& highStore, int32_t playerTime,
-                                       const QDateTime& now)
+std::vector<RaceEndStep> recordRaceEnd(RaceEndRecords r, QSettings& highStore, int32_t playerTime, const QDateTime& now)
 {
     std::vector<RaceEndStep> steps;
     const PlayMode mode = r.session.Play_Mode;

@@ -25,7 +25,8 @@ inline const QString kHighStoreForThisRunText =
 
 // Review mode started with nothing to review.
 inline const QString kReviewEmptyTitle = QStringLiteral("ふくしゅう もんだい なし");
-inline const QString kReviewEmptyText = QStringLiteral("まちがったもんだいで ふくしゅうしていない もんだいは ありません！");
+inline const QString kReviewEmptyText =
+    QStringLiteral("まちがったもんだいで ふくしゅうしていない もんだいは ありません！");
 
 // After a high-score race: entered into the table, or not.
 inline const QString kHighEnteredTitle = QStringLiteral("おめでとう！");

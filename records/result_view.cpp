@@ -108,11 +108,12 @@ ResultView SeisekiView(const PlayerData& player, PlayMode mode)
     v.kind = ResultViewKind::Seiseki;
     v.caption = windowCaption(QStringLiteral("こじんせいせき"));
     const bool study = mode == PlayMode::Study;
-    v.heading = study ? QStringLiteral("こじんせいせき【がくしゅうモード】")
-                      : QStringLiteral("こじんせいせき【ゲームモード】");
+    v.heading =
+        study ? QStringLiteral("こじんせいせき【がくしゅうモード】") : QStringLiteral("こじんせいせき【ゲームモード】");
     v.showGrid = true;
-    v.columns = columnsOf({u"きょり", u"かいすう", u"へいきんタイム", u"ﾍﾞｽﾄ･ﾀｲﾑ", u"ﾜｰｽﾄ･ﾀｲﾑ", u"１い", u"２い", u"３い", u"４い"},
-                          {800, 900, 1400, 1000, 1000, 500, 500, 500, 500});
+    v.columns = columnsOf(
+        {u"きょり", u"かいすう", u"へいきんタイム", u"ﾍﾞｽﾄ･ﾀｲﾑ", u"ﾜｰｽﾄ･ﾀｲﾑ", u"１い", u"２い", u"３い", u"４い"},
+        {800, 900, 1400, 1000, 1000, 500, 500, 500, 500});
     v.gridWidthTwips = 7280;
     v.gridHeightTwips = 1150;
     v.windowWidthTwips = 7325;
@@ -141,8 +142,10 @@ ResultView HighView(const HighTable& table, PlayMode mode)
     v.kind = ResultViewKind::High;
     const bool study = mode == PlayMode::StudyHigh;
     v.caption = kProductTitle
-        + (study ? QStringLiteral("---ハイ・スコア【がくしゅうモード】") : QStringLiteral("---ハイ・スコア【ゲームモード】"));
-    v.heading = study ? QStringLiteral("ハイ・スコア【がくしゅうモード】") : QStringLiteral("ハイ・スコア【ゲームモード】");
+        + (study ? QStringLiteral("---ハイ・スコア【がくしゅうモード】")
+                 : QStringLiteral("---ハイ・スコア【ゲームモード】"));
+    v.heading =
+        study ? QStringLiteral("ハイ・スコア【がくしゅうモード】") : QStringLiteral("ハイ・スコア【ゲームモード】");
     v.showGrid = true;
     v.columns = columnsOf({u"じゅんい", u"なまえ", u"タイム", u"ひづけ"}, {800, 2000, 1000, 1000});
     v.gridWidthTwips = 4850;

@@ -55,8 +55,8 @@ struct ResultView {
 
     // review counters lblSu / D_Su [1..4]
     std::array<bool, 5> suVisible{};
-    std::array<QString, 5> suText{QString(), QStringLiteral("0"), QStringLiteral("0"),
-                                  QStringLiteral("0"), QStringLiteral("0")};
+    std::array<QString, 5> suText{QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                  QStringLiteral("0")};
 };
 
 // Captions of the review counters lblSu(1..4).

@@ -39,8 +39,8 @@ QuesRec storedCopy(const QuesRec& q)
 int32_t entriesIn(const std::vector<QuesRec>& list, int32_t count)
 {
     const auto held = static_cast<int64_t>(list.size()) - 1;
-    return static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(count, held), 0,
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(std::min<int64_t>(count, held), 0, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

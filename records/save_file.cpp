@@ -105,8 +105,7 @@ int removeSaveLeftovers(const QString& folder, const QDateTime& before)
     const QFileInfoList entries = dir.entryInfoList({QStringLiteral("*.dat.??????"), QStringLiteral("*.wrg.??????")},
                                                     QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || !isSaveLeftover(entry.fileName())
-            || entry.lastModified() >= before)
+        if (entry.isSymLink() || !isSaveLeftover(entry.fileName()) || entry.lastModified() >= before)
             continue;
         if (QFile::remove(entry.filePath()))
             ++removed;

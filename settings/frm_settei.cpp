@@ -45,10 +45,7 @@ int valueBoxWidth(const QLabel* box)
 }
 
 // Width of a plain unit label ("%", "m") that shows its text whole.
-int unitWidth(const QLabel* unit)
-{
-    return unit->fontMetrics().horizontalAdvance(unit->text()) + 1;
-}
+int unitWidth(const QLabel* unit) { return unit->fontMetrics().horizontalAdvance(unit->text()) + 1; }
 
 // Places a value box at its left and top and its unit label at unitLeft (right after the box
 // when negative), both as wide as their texts need; values and units are printed in the
@@ -154,22 +151,16 @@ frmSettei::frmSettei(PlayerData& player, const Session& session, SoundSink& soun
 
 // Positions on the tab pages are given from the tabbed panel's top-left, tab strip included;
 // a page starts below the strip and inside the panel's frame.
-QPoint frmSettei::pageOrigin() const
-{
-    return static_cast<const TabPanel*>(SSTab1)->pageRect().topLeft();
-}
+QPoint frmSettei::pageOrigin() const { return static_cast<const TabPanel*>(SSTab1)->pageRect().topLeft(); }
 
-int frmSettei::pageWidth() const
-{
-    return static_cast<const TabPanel*>(SSTab1)->pageRect().width();
-}
+int frmSettei::pageWidth() const { return static_cast<const TabPanel*>(SSTab1)->pageRect().width(); }
 
 // One slider row of a computer horse: caption, slider, value box and "%", with the value kept
 // in the form as the slider moves.
 void frmSettei::percentRow(const QString& caption, int captionIndex, const QString& what, int i, int min, int max,
                            int captionTop, int sliderTop, int valueLeft, int valueTop,
-                           std::array<QScrollBar*, 4>& sliders,
-                           std::array<QLabel*, 4>& values, std::array<int, 4>& percents)
+                           std::array<QScrollBar*, 4>& sliders, std::array<QLabel*, 4>& values,
+                           std::array<int, 4>& percents)
 {
     plainLabel(picSettei, caption, QStringLiteral("L_Uma_NM%1").arg(captionIndex))
         ->setGeometry(twipsRect(2100, captionTop, 2400, kLabelHeight));
@@ -240,9 +231,10 @@ void frmSettei::buildHorseTab(QWidget* page)
         percentRow(QStringLiteral("ジャンプかくりつ"), i + 5, QStringLiteral("Jump"), i, kJumpMin, kJumpMax, t + 500,
                    t + 700, 4700, t + 600, hscEtc_Jump, lblEtc_Jump, m_form.jumpPercent);
     }
-    QLabel* note = plainLabel(picSettei,
-                              QStringLiteral("スピードを０％にすると、そのうまのスピードはプレイヤーのうまにあわせたスピードになります。"),
-                              QStringLiteral("Label1"));
+    QLabel* note = plainLabel(
+        picSettei,
+        QStringLiteral("スピードを０％にすると、そのうまのスピードはプレイヤーのうまにあわせたスピードになります。"),
+        QStringLiteral("Label1"));
     note->setWordWrap(true);
     // Two lines from its place to the panel's right edge and bottom.
     const QRect notePlace = twipsRect(720, 3360, 0, 0);
@@ -406,8 +398,8 @@ void frmSettei::hideByMode()
     } else if (mode == PlayMode::Review) {
         hidden = {frmQ_Syu, picSettei};
     } else if (mode == PlayMode::StudyHigh || mode == PlayMode::GameHigh) {
-        hidden = {lblKyori,     lstKyori,    chkSpeeddown, hscKankaku1,  lblKankaku1, lblKankaku11, lblKankaku12,
-                  hscKankaku2,  lblKankaku2, lblKankaku21, lblKankaku22, frmQ_Syu,    picSettei};
+        hidden = {lblKyori,    lstKyori,    chkSpeeddown, hscKankaku1,  lblKankaku1, lblKankaku11, lblKankaku12,
+                  hscKankaku2, lblKankaku2, lblKankaku21, lblKankaku22, frmQ_Syu,    picSettei};
     }
     // Hidden controls keep what was loaded, so OK writes those settings back unchanged.
     for (QWidget* w : hidden)

@@ -110,19 +110,21 @@ void applySettingsForm(const SettingsForm& f, PlayerData& player, const Session&
     }
 
     // Obstacle spacing: a value nobody moved goes back exactly as it was stored.
-    player.Set_Kankaku1 = f.kankaku1Metres == f.loadedKankaku1Metres ? f.storedKankaku1
-                                                                : pixelsFromMetres(f.kankaku1Metres, session.Kankaku_Base);
-    player.Set_Kankaku2 = f.kankaku2Metres == f.loadedKankaku2Metres ? f.storedKankaku2
-                                                                : pixelsFromMetres(f.kankaku2Metres, session.Kankaku_Base);
+    player.Set_Kankaku1 = f.kankaku1Metres == f.loadedKankaku1Metres
+        ? f.storedKankaku1
+        : pixelsFromMetres(f.kankaku1Metres, session.Kankaku_Base);
+    player.Set_Kankaku2 = f.kankaku2Metres == f.loadedKankaku2Metres
+        ? f.storedKankaku2
+        : pixelsFromMetres(f.kankaku2Metres, session.Kankaku_Base);
 
     // Horses: names, and speed and jump chance with the same care.
     player.Own_NM = f.ownNM;
     for (int i = 1; i <= 3; ++i) {
         player.Etc_NM[i] = f.etcNM[i];
-        player.Etc_Speed[i] = f.speedPercent[i] == f.loadedSpeedPercent[i] ? f.storedSpeed[i]
-                                                                       : speedFromPercent(f.speedPercent[i]);
-        player.Etc_Jump[i] = f.jumpPercent[i] == f.loadedJumpPercent[i] ? f.storedJump[i]
-                                                                    : jumpFromPercent(f.jumpPercent[i]);
+        player.Etc_Speed[i] =
+            f.speedPercent[i] == f.loadedSpeedPercent[i] ? f.storedSpeed[i] : speedFromPercent(f.speedPercent[i]);
+        player.Etc_Jump[i] =
+            f.jumpPercent[i] == f.loadedJumpPercent[i] ? f.storedJump[i] : jumpFromPercent(f.jumpPercent[i]);
     }
 
     // Courses from the editor.

@@ -27,18 +27,18 @@ constexpr int kJumpMin = 10, kJumpMax = 100;
 constexpr int kOwnHorse = 4;
 
 struct SettingsForm {
-    int kyoriEntry = -1;                 // lstKyori selection, -1 none
-    std::array<bool, 13> qSyu{};         // chkQ_Syu [1..12]
+    int kyoriEntry = -1;          // lstKyori selection, -1 none
+    std::array<bool, 13> qSyu{};  // chkQ_Syu [1..12]
     bool speeddown = false;
     bool tenkey = false;
     bool koukaOn = false;
-    int kankaku1Metres = 0;              // lblKankaku1
-    int kankaku2Metres = 0;              // lblKankaku2
-    QString ownNM;                       // txtOwn_NM
-    std::array<QString, 4> etcNM;        // txtEtc_NM [1..3]
-    std::array<int, 4> speedPercent{};   // lblEtc_Speed [1..3]
-    std::array<int, 4> jumpPercent{};    // lblEtc_Jump [1..3]
-    std::array<int, 5> umaNo{};          // lblUma_No [1..4]: horse number on each course
+    int kankaku1Metres = 0;             // lblKankaku1
+    int kankaku2Metres = 0;             // lblKankaku2
+    QString ownNM;                      // txtOwn_NM
+    std::array<QString, 4> etcNM;       // txtEtc_NM [1..3]
+    std::array<int, 4> speedPercent{};  // lblEtc_Speed [1..3]
+    std::array<int, 4> jumpPercent{};   // lblEtc_Jump [1..3]
+    std::array<int, 5> umaNo{};         // lblUma_No [1..4]: horse number on each course
 
     // What was loaded, so that a value nobody moved goes back exactly as it was stored:
     // the controls show whole metres and percent within their ranges, and a round trip

@@ -105,10 +105,7 @@ int16_t kyoriFromEntry(int entry)
     return entry >= 0 && entry <= 3 ? static_cast<int16_t>((entry + 1) * 5) : int16_t{5};
 }
 
-int entryFromKyori(int16_t kyori)
-{
-    return isKyori(kyori) ? kyori / 5 - 1 : 0;
-}
+int entryFromKyori(int16_t kyori) { return isKyori(kyori) ? kyori / 5 - 1 : 0; }
 
 int32_t pixelsFromMetres(int metres, int32_t kankakuBase)
 {
@@ -122,10 +119,7 @@ int metresFromPixels(int32_t pixels, int32_t kankakuBase)
     return clampToInt(roundHalfEven(double(pixels) * 100.0 / (2.0 * kankakuBase)));
 }
 
-float speedFromPercent(int percent)
-{
-    return float(percent) / 100.0f * kTopSpeed;
-}
+float speedFromPercent(int percent) { return float(percent) / 100.0f * kTopSpeed; }
 
 int percentFromSpeed(float speed)
 {
@@ -133,10 +127,7 @@ int percentFromSpeed(float speed)
     return clampToInt(roundHalfEven(percent));
 }
 
-float jumpFromPercent(int percent)
-{
-    return float(percent) / 100.0f;
-}
+float jumpFromPercent(int percent) { return float(percent) / 100.0f; }
 
 int percentFromJump(float jump)
 {

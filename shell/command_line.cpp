@@ -40,8 +40,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     if (!parser.positionalArguments().isEmpty()) {
         result.action = CommandLine::Action::Error;
-        result.text = program + QStringLiteral(": unexpected argument '") + parser.positionalArguments().first() +
-                      QStringLiteral("'.\n\n") + usage;
+        result.text = program + QStringLiteral(": unexpected argument '") + parser.positionalArguments().first()
+            + QStringLiteral("'.\n\n") + usage;
         return result;
     }
     if (parser.isSet(folder) && parser.value(folder).isEmpty()) {

@@ -14,8 +14,8 @@ void setProgramNames();
 
 // The children's folder chosen at start-up.
 struct ChildrenFolder {
-    QString path;      // absolute, without a trailing separator
-    QString problem;   // empty when the folder is there and takes files; else the message to show
+    QString path;     // absolute, without a trailing separator
+    QString problem;  // empty when the folder is there and takes files; else the message to show
 };
 
 // Makes sure the folder exists and takes files. `requested` is --folder's value (relative to

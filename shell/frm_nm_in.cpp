@@ -98,8 +98,9 @@ void frmNM_IN::registerName()
     const QString dataFile = m_session.AppPath + name + QStringLiteral(".dat");
     const bool exists = QFile::exists(dataFile);
     if (exists
-        && !m_prompter.askYesNo(this, QStringLiteral("まえのデータをけしますよ"),
-                                QStringLiteral("このなまえはだれかがいれています。まえのデータをけしてもいいですか？"))) {
+        && !m_prompter.askYesNo(
+            this, QStringLiteral("まえのデータをけしますよ"),
+            QStringLiteral("このなまえはだれかがいれています。まえのデータをけしてもいいですか？"))) {
         txtNM_IN->setFocus();
         return;
     }

@@ -147,10 +147,7 @@ void frmTitle::showFolderProblem(const QString& problem)
     m_folderProblem->setToolTip(folder);
 }
 
-QString frmTitle::helpDocument() const
-{
-    return QDir(m_helpFolder).filePath(QStringLiteral("Pako_Rin.html"));
-}
+QString frmTitle::helpDocument() const { return QDir(m_helpFolder).filePath(QStringLiteral("Pako_Rin.html")); }
 
 // The list is the set of players' "*.dat" files, by name: stable from run to run, so a child
 // finds their name where it was yesterday.
@@ -204,7 +201,8 @@ void frmTitle::launchMode(PlayMode mode)
     if (m_list->currentRow() < 0 || !m_list->currentItem()) {
         m_services.prompter.exclamation(
             this, QStringLiteral("りようしゃ とうろく なし"),
-            QStringLiteral("りようしゃの なまえが とうろくされていません！りようしゃを とうろくしてから じっこうしてください！"));
+            QStringLiteral(
+                "りようしゃの なまえが とうろくされていません！りようしゃを とうろくしてから じっこうしてください！"));
         m_buttons[3]->setFocus();
         return;
     }
@@ -265,10 +263,7 @@ void frmTitle::openRegistration()
         selectPlayer(dialog.registeredName(), dialog.wasNew());
 }
 
-void frmTitle::openHelp()
-{
-    showHelp(this, m_helpFolder, m_services.prompter);
-}
+void frmTitle::openHelp() { showHelp(this, m_helpFolder, m_services.prompter); }
 
 void frmTitle::openAbout()
 {

@@ -42,10 +42,7 @@ private:
     QElapsedTimer m_timer;
 };
 
-void print(FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
+void print(FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
 }  // namespace
 
@@ -59,14 +56,9 @@ int main(int argc, char** argv)
     const pako::CommandLine commandLine = pako::parseCommandLine(arguments);
     switch (commandLine.action) {
     case pako::CommandLine::Action::Help:
-    case pako::CommandLine::Action::Version:
-        print(stdout, commandLine.text);
-        return 0;
-    case pako::CommandLine::Action::Error:
-        print(stderr, commandLine.text);
-        return 2;
-    case pako::CommandLine::Action::Run:
-        break;
+    case pako::CommandLine::Action::Version: print(stdout, commandLine.text); return 0;
+    case pako::CommandLine::Action::Error: print(stderr, commandLine.text); return 2;
+    case pako::CommandLine::Action::Run: break;
     }
 
     QApplication app(argc, argv);
@@ -100,8 +92,7 @@ int main(int argc, char** argv)
     case pako::SingleInstance::Result::Unguarded:
         prompter.exclamation(nullptr, pako::kNoLockTitle, pako::kNoLockText);
         break;
-    case pako::SingleInstance::Result::Alone:
-        break;
+    case pako::SingleInstance::Result::Alone: break;
     }
 
     // Without a usable store (no home folder, or a file there far beyond any real store,

@@ -6,10 +6,7 @@
 
 namespace pako {
 
-QString defaultQtTranslationsFolder()
-{
-    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-}
+QString defaultQtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
 std::unique_ptr<QTranslator> loadQtTranslations(const QString& folder)
 {

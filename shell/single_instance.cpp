@@ -45,8 +45,7 @@ SingleInstance::Result SingleInstance::acquire()
             // see that this one runs (and is not left guessing at an unreadable file).
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
             m_held.push_back(std::move(lock));
-        }
-        else
+        } else
             unguarded = true;
     }
     if (!m_held.empty())

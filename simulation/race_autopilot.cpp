@@ -27,8 +27,7 @@ QString wrongEntry(const QuesRec& q)
 
 RaceAutopilot::RaceAutopilot(RaceEngine& engine, const AppState& s, RandomSource& rnd, double accuracy)
     : m_engine(engine), m_s(s), m_rnd(rnd), m_accuracy(accuracy)
-{
-}
+{}
 
 void RaceAutopilot::reset()
 {
@@ -95,9 +94,7 @@ void RaceAutopilot::jumpIfTimely(int own)
 }
 
 PreparedRace::PreparedRace(const SimSetup& setup)
-    : m_rnd(setup.seed),
-      m_pilotRnd(setup.seed ^ kPilotSeedMix),
-      m_engine(m_state, m_rnd, m_clock, m_sound),
+    : m_rnd(setup.seed), m_pilotRnd(setup.seed ^ kPilotSeedMix), m_engine(m_state, m_rnd, m_clock, m_sound),
       m_pilot(m_engine, m_state, m_pilotRnd, setup.accuracy)
 {
     AppState& s = m_state;

@@ -53,7 +53,7 @@ private:
     const AppState& m_s;
     RandomSource& m_rnd;
     double m_accuracy;
-    int m_target = -1;      // obstacle the decision below belongs to
+    int m_target = -1;  // obstacle the decision below belongs to
     bool m_missFirst = false;
 };
 
@@ -64,11 +64,11 @@ QString wrongEntry(const QuesRec& q);
 struct SimSetup {
     PlayMode mode = PlayMode::Study;
     uint64_t seed = 1;
-    double accuracy = 1.0;                // chance of a right answer at the first try
-    std::vector<int> kinds{1};            // question kinds switched on in study mode
-    int kyori = 5;                        // course length, x 100 m
-    std::vector<QuesRec> wrong;           // the review list for "WB", in order (no element 0)
-    bool sound = true;                    // run the sound requests (into a silent sink)
+    double accuracy = 1.0;       // chance of a right answer at the first try
+    std::vector<int> kinds{1};   // question kinds switched on in study mode
+    int kyori = 5;               // course length, x 100 m
+    std::vector<QuesRec> wrong;  // the review list for "WB", in order (no element 0)
+    bool sound = true;           // run the sound requests (into a silent sink)
 };
 
 // One AppState set up for a mode as the title window would leave it, an engine with the

@@ -95,8 +95,7 @@ QtSoundSink::QtSoundSink(const QString& folder, Beeper beeper)
 
 QtSoundSink::QtSoundSink(const QString& folder, Beeper beeper, ClipLoader loader)
     : m_beeper(std::move(beeper)), m_loader(std::move(loader)), m_hasOutput(true), m_paths(soundPaths(folder))
-{
-}
+{}
 
 QtSoundSink::~QtSoundSink() = default;
 

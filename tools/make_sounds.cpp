@@ -133,7 +133,7 @@ void addRing(Samples& ring, int start, const Samples& event, double gain = 1.0)
 {
     const int n = static_cast<int>(ring.size());
     for (size_t i = 0; i < event.size(); ++i) {
-        const int at = ((start + static_cast<int>(i)) % n + n) % n;   // a start may lie just before 0
+        const int at = ((start + static_cast<int>(i)) % n + n) % n;  // a start may lie just before 0
         ring[static_cast<size_t>(at)] += gain * event[i];
     }
 }
@@ -165,7 +165,7 @@ Samples start1()
 Samples start2()
 {
     Samples s = beep(1568.0, 0.95, 0.55, 0.004);
-    Samples fifth = beep(784.0, 0.95, 0.45, 0.004);   // the low voice keeps it from being shrill
+    Samples fifth = beep(784.0, 0.95, 0.45, 0.004);  // the low voice keeps it from being shrill
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = 0.75 * s[i] + 0.35 * fifth[i];
     scaleToPeak(s, 0.36);
@@ -236,7 +236,7 @@ Samples run()
     const double stride = 0.45;
     Samples ring(static_cast<size_t>(samplesFor(2 * stride)));
     Noise noise(417);
-    const double beatAt[] = {0.04, 0.125, 0.21};   // the seam falls in the pause after a stride
+    const double beatAt[] = {0.04, 0.125, 0.21};  // the seam falls in the pause after a stride
     const double accent[] = {0.7, 0.8, 1.0};
     const double clop[] = {620.0, 700.0, 560.0};
     for (int k = 0; k < 2; ++k) {
@@ -266,7 +266,7 @@ Samples voice(double pitch, double length, Noise& noise)
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double f0 = pitch * (1.0 + (rise - 1.0) * std::min(t / (0.6 * length), 1.0))
-                          * (1.0 + 0.012 * std::sin(kTwoPi * 6.0 * t));
+            * (1.0 + 0.012 * std::sin(kTwoPi * 6.0 * t));
         phase += kTwoPi * f0 / kRate;
         double tone = 0;
         for (int h = 1; h * f0 < 3500.0; ++h)
@@ -291,7 +291,7 @@ Samples kansei()
     filterRing(roar, Biquad::bandPass(900.0, 0.6));
     filterRing(roar, Biquad::lowPass(2800.0, 0.7));
     for (int i = 0; i < n; ++i) {
-        const double p = kTwoPi * i / n;   // swells repeat exactly once and twice per loop
+        const double p = kTwoPi * i / n;  // swells repeat exactly once and twice per loop
         roar[static_cast<size_t>(i)] *= 0.55 + 0.3 * std::sin(p + 0.7) + 0.15 * std::sin(2 * p + 2.1);
     }
     scaleToRms(roar, 1.0);
@@ -317,7 +317,7 @@ Samples kansei()
     Samples mix(static_cast<size_t>(n));
     for (size_t i = 0; i < mix.size(); ++i)
         mix[i] = 0.5 * roar[i] + 0.7 * voices[i] + 0.2 * claps[i];
-    filterRing(mix, Biquad::lowPass(4500.0, 0.7));   // a far-off crowd: nothing hisses
+    filterRing(mix, Biquad::lowPass(4500.0, 0.7));  // a far-off crowd: nothing hisses
     removeDc(mix);
     scaleToPeak(mix, 0.32);
     return mix;
@@ -334,8 +334,7 @@ bool writeWave(const QString& path, const Samples& samples)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2)
-        << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2) << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     for (double x : samples)

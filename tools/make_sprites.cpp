@@ -33,8 +33,7 @@ constexpr int kSheetH = pako::kSheetHeight;
 constexpr int kHorse = kHorseSize;
 
 // palette numbers
-constexpr int kBlack = 0, kDarkRed = 4, kDarkGreen = 2, kLightGrey = 7, kGrey = 8, kGreen = 10,
-              kCyan = 11, kWhite = 15;
+constexpr int kBlack = 0, kDarkRed = 4, kDarkGreen = 2, kLightGrey = 7, kGrey = 8, kGreen = 10, kCyan = 11, kWhite = 15;
 constexpr int kNone = -1;  // background of a figure: white on the figure, black on the mask
 
 // The sheet as palette numbers.
@@ -141,7 +140,10 @@ void placeHorses(Sheet& sheet, const std::array<QStringList, 5>& frames)
 // ---------------------------------------------------------------- shapes
 
 // A small fixed hash for the dots on the tree crowns: the same sheet on every run.
-unsigned dotHash(int x, int y) { return (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u); }
+unsigned dotHash(int x, int y)
+{
+    return (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u);
+}
 
 bool inEllipse(double x, double y, double cx, double cy, double rx, double ry)
 {
@@ -167,8 +169,8 @@ void outline(Figure& fig, const std::function<bool(int, int)>& inShape)
         for (int x = 0; x < fig.w; ++x) {
             if (!inShape(x, y))
                 continue;
-            if (!inShape(x - 1, y) || !inShape(x + 1, y) || !inShape(x, y - 1) || !inShape(x, y + 1) ||
-                !fig.inside(x - 1, y) || !fig.inside(x + 1, y) || !fig.inside(x, y - 1))
+            if (!inShape(x - 1, y) || !inShape(x + 1, y) || !inShape(x, y - 1) || !inShape(x, y + 1)
+                || !fig.inside(x - 1, y) || !fig.inside(x + 1, y) || !fig.inside(x, y - 1))
                 fig.set(x, y, kBlack);
         }
 }
@@ -208,7 +210,7 @@ Figure treeGroup1()
 Figure treeGroup2()
 {
     Figure fig(pako::kTreeCells[2].W, pako::kTreeCells[2].H);
-    drawTree(fig, 34, 24, 14.5, 24, 6);   // the one behind, tallest
+    drawTree(fig, 34, 24, 14.5, 24, 6);  // the one behind, tallest
     drawTree(fig, 14, 38, 13.5, 22, 5);
     drawTree(fig, 53, 40, 14, 21, 5);
     return fig;
@@ -217,7 +219,9 @@ Figure treeGroup2()
 Figure cloud()
 {
     Figure fig(pako::kCloudCell.W, pako::kCloudCell.H);
-    struct Puff { double cx, cy, r; };
+    struct Puff {
+        double cx, cy, r;
+    };
     const Puff puffs[] = {{20, 25, 11}, {37, 17, 13}, {57, 14, 13}, {75, 20, 12}, {87, 27, 9}};
     auto shape = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= fig.w || y >= fig.h)
@@ -325,7 +329,8 @@ bool writePreview(const Sheet& sheet, const QString& path, int scale)
     QImage img(kSheetW * scale, kSheetH * scale, QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, pako::paletteColor(sheet.px[static_cast<size_t>((y / scale) * kSheetW + x / scale)]).rgb());
+            img.setPixel(x, y,
+                         pako::paletteColor(sheet.px[static_cast<size_t>((y / scale) * kSheetW + x / scale)]).rgb());
     return img.save(path);
 }
 
@@ -335,8 +340,9 @@ int main(int argc, char** argv)
 {
     const bool check = argc == 4 && std::strcmp(argv[1], "--check") == 0;
     if (!check && argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: make_sprites <horses.txt> <out.xpm> [<preview.png> <scale>]\n"
-                             "       make_sprites --check <horses.txt> <sheet.xpm>\n");
+        std::fprintf(stderr,
+                     "usage: make_sprites <horses.txt> <out.xpm> [<preview.png> <scale>]\n"
+                     "       make_sprites --check <horses.txt> <sheet.xpm>\n");
         return 2;
     }
     const int first = check ? 2 : 1;

@@ -97,7 +97,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Runs whole races headless with an autopilot; one JSON line per race."));
+    parser.setApplicationDescription(
+        QStringLiteral("Runs whole races headless with an autopilot; one JSON line per race."));
     parser.addHelpOption();
     const QCommandLineOption modeOpt(QStringLiteral("mode"), QStringLiteral("B, G, WB, HB or HG (default B)."),
                                      QStringLiteral("mode"), QStringLiteral("B"));
@@ -108,15 +109,18 @@ int main(int argc, char** argv)
     const QCommandLineOption accuracyOpt(QStringLiteral("accuracy"),
                                          QStringLiteral("Chance 0..1 of a right first answer (default 1)."),
                                          QStringLiteral("p"), QStringLiteral("1"));
-    const QCommandLineOption kindsOpt(QStringLiteral("kinds"), QStringLiteral("Question kinds 1..12, e.g. 1,5,11 (default 1)."),
+    const QCommandLineOption kindsOpt(QStringLiteral("kinds"),
+                                      QStringLiteral("Question kinds 1..12, e.g. 1,5,11 (default 1)."),
                                       QStringLiteral("list"), QStringLiteral("1"));
-    const QCommandLineOption kyoriOpt(QStringLiteral("kyori"), QStringLiteral("Course length x 100 m: 5, 10, 15 or 20 (default 5)."),
+    const QCommandLineOption kyoriOpt(QStringLiteral("kyori"),
+                                      QStringLiteral("Course length x 100 m: 5, 10, 15 or 20 (default 5)."),
                                       QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption wrongOpt(QStringLiteral("wrong"), QStringLiteral("Review file to race in WB."),
                                       QStringLiteral("file"));
-    const QCommandLineOption maxTicksOpt(QStringLiteral("max-ticks"),
-                                         QStringLiteral("Ticks after which a race counts as not finished (default 100000)."),
-                                         QStringLiteral("n"), QStringLiteral("100000"));
+    const QCommandLineOption maxTicksOpt(
+        QStringLiteral("max-ticks"),
+        QStringLiteral("Ticks after which a race counts as not finished (default 100000)."), QStringLiteral("n"),
+        QStringLiteral("100000"));
     parser.addOptions({modeOpt, seedOpt, racesOpt, accuracyOpt, kindsOpt, kyoriOpt, wrongOpt, maxTicksOpt});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());

@@ -21,8 +21,8 @@ namespace {
 
 // A row of the panel. Geometry is the window's own (twips); a text wider than its box in
 // the fallback face keeps its left edge and grows, rather than losing its last characters.
-QLabel* addRow(QWidget* panel, const char* name, const QString& text, const QFont& font, const QColor& color,
-               int left, int top, int width, int height)
+QLabel* addRow(QWidget* panel, const char* name, const QString& text, const QFont& font, const QColor& color, int left,
+               int top, int width, int height)
 {
     auto* label = new QLabel(text, panel);
     label->setObjectName(QString::fromLatin1(name));
@@ -65,7 +65,7 @@ frmAbout::frmAbout(RandomSource& rnd, QWidget* parent) : QDialog(parent)
     {
         QPainter p(&m_back);
         p.setPen(paletteColor(0));
-        p.drawLine(0, twips(2880), twips(6840), twips(2880));   // Line1 runs past the right edge
+        p.drawLine(0, twips(2880), twips(6840), twips(2880));  // Line1 runs past the right edge
     }
 
     auto* panel = new QFrame(this);
@@ -87,17 +87,17 @@ frmAbout::frmAbout(RandomSource& rnd, QWidget* parent) : QDialog(parent)
     addRow(panel, "Label2_0", QStringLiteral("幼児・小学校低学年用計算ゲームソフト"), gothicFont(11.25, true), black,
            1200, 120, 4035, 225);
     addRow(panel, "Label1", QStringLiteral("ピコ リン！"), gothicFont(20.25), paletteColor(12), 1560, 480, 2220, 405);
-    addRow(panel, "Label2_1", QStringLiteral("Version 1.00"), gothicFont(11.25, true), paletteColor(9), 3840, 960,
-           1410, 225);
+    addRow(panel, "Label2_1", QStringLiteral("Version 1.00"), gothicFont(11.25, true), paletteColor(9), 3840, 960, 1410,
+           225);
     addRow(panel, "Label2_2", QStringLiteral("Date:"), gothicFont(11.25, true), black, 240, 1200, 585, 225);
-    addRow(panel, "Label2_6", QStringLiteral("October/17/1998"), serifFont(12, true), paletteColor(2), 1995, 1200,
-           1650, 285);
+    addRow(panel, "Label2_6", QStringLiteral("October/17/1998"), serifFont(12, true), paletteColor(2), 1995, 1200, 1650,
+           285);
     // The version of this build, as --version prints it, on a line of its own below the rows
     // above; the two credit rows close up beneath it to stay on the panel.
     addRow(panel, "BuildVersion", QStringLiteral("バージョン：") + programVersionText(), gothicFont(9.75, true), black,
            240, 1530, 5000, 225);
-    addRow(panel, "Credit1", QStringLiteral("つくったひと：ピコリン！ せいさくチーム"), gothicFont(9.75, true),
-           black, 240, 1800, 5000, 225);
+    addRow(panel, "Credit1", QStringLiteral("つくったひと：ピコリン！ せいさくチーム"), gothicFont(9.75, true), black,
+           240, 1800, 5000, 225);
     addRow(panel, "Credit2", QStringLiteral("れんらくさき：ヘルプの「操作説明」を ごらんください"),
            gothicFont(9.75, true), black, 240, 2070, 5000, 225);
 

@@ -53,8 +53,7 @@ QWidget* openHelpWindow(QWidget* parent, const QString& path, const QString& fol
 
 HelpBrowser::HelpBrowser(const QString& folder, QWidget* parent)
     : QTextBrowser(parent), m_folder(QFileInfo(folder).canonicalFilePath())
-{
-}
+{}
 
 std::optional<QByteArray> HelpBrowser::readHelpFile(const QString& folder, const QString& path)
 {
@@ -109,9 +108,8 @@ void showHelp(QWidget* parent, const QString& folder, Prompter& p)
         return;
     }
 
-    QWidget* window = parent ? parent->findChild<QWidget*>(QString::fromLatin1(kWindowName),
-                                                           Qt::FindDirectChildrenOnly)
-                             : nullptr;
+    QWidget* window =
+        parent ? parent->findChild<QWidget*>(QString::fromLatin1(kWindowName), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window)
         window = openHelpWindow(parent, path, folder);
     window->show();

@@ -32,7 +32,6 @@ private:
     QString m_folder;
 };
 
-
 // Opens "Pako_Rin.html" in `folder` in the help window (not modal; an open one is brought to
 // the front instead of opening a second). Without a document HelpBrowser may read, the player
 // gets a message through `p` and nothing else happens.

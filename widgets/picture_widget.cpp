@@ -5,10 +5,7 @@
 
 namespace pako {
 
-PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void PictureWidget::setImage(const QImage& image)
 {

@@ -11,7 +11,7 @@ class PictureWidget : public QWidget {
     Q_OBJECT
 public:
     explicit PictureWidget(QWidget* parent = nullptr);
-    void setImage(const QImage& image);   // shares the image data (implicitly shared), repaints
+    void setImage(const QImage& image);  // shares the image data (implicitly shared), repaints
     const QImage& image() const { return m_image; }
 
 protected:

@@ -16,9 +16,6 @@ QPoint centredPosition(const QWidget* window, const QWidget* near)
     return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
 }
 
-void centreOnScreen(QWidget* window, const QWidget* near)
-{
-    window->move(centredPosition(window, near));
-}
+void centreOnScreen(QWidget* window, const QWidget* near) { window->move(centredPosition(window, near)); }
 
 }  // namespace pako

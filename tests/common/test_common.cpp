@@ -18,9 +18,12 @@ TEST(AppPath, EndsInExactlyOneSeparator)
 
 TEST(TimeText, FormatsAndReadsBack)
 {
-    struct Case { int32_t t; const char* text; };
-    const Case cases[] = {{0, "00:00:00"}, {8345, "01:23:45"}, {6537, "01:05:37"},
-                          {359999, "59:59:99"}, {600000, "100:00:00"}};
+    struct Case {
+        int32_t t;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "00:00:00"}, {8345, "01:23:45"}, {6537, "01:05:37"}, {359999, "59:59:99"}, {600000, "100:00:00"}};
     for (const Case& c : cases) {
         EXPECT_EQ(Time_Str(c.t), QString::fromLatin1(c.text));
         EXPECT_EQ(Time_Val(QString::fromLatin1(c.text)), c.t);

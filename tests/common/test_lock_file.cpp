@@ -152,11 +152,13 @@ TEST(LockFile, NoLockPossibleIsToldApartFromALiveOwner)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("x.lock"));
         if (deadLockThere) {
-            ASSERT_TRUE(putFileBytes(path, lockLines(deadPid(), QSysInfo::machineHostName().toUtf8(),
-                                                     QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId())));
+            ASSERT_TRUE(putFileBytes(path,
+                                     lockLines(deadPid(), QSysInfo::machineHostName().toUtf8(),
+                                               QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId())));
         }
-        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
-                                                          | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+        ASSERT_TRUE(QFile::setPermissions(dir.path(),
+                                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                                              | QFile::ReadGroup | QFile::ExeGroup));
         {
             test::OrdinaryUserPermissions asUser;
             QLockFile lock(path);

@@ -47,14 +47,16 @@ protected:
     {
         for (Sound s : {Sound::Start1, Sound::Jump, Sound::Crash, Sound::Run, Sound::Kansei})
             ASSERT_TRUE(write(s, "RIFF"));
-        sink = std::make_unique<QtSoundSink>(dir.path(), [this] { ++beeps; }, [this](const QString& p) {
-            ++loads;
-            auto clip = std::make_unique<FakeClip>();
-            QFile f(p);
-            clip->playable = f.open(QIODevice::ReadOnly) && f.readAll() != "BAD";
-            clips[p.section(u'/', -1)] = clip.get();
-            return clip;
-        });
+        sink = std::make_unique<QtSoundSink>(
+            dir.path(), [this] { ++beeps; },
+            [this](const QString& p) {
+                ++loads;
+                auto clip = std::make_unique<FakeClip>();
+                QFile f(p);
+                clip->playable = f.open(QIODevice::ReadOnly) && f.readAll() != "BAD";
+                clips[p.section(u'/', -1)] = clip.get();
+                return clip;
+            });
     }
     bool write(Sound s, const QByteArray& bytes) const
     {
@@ -65,7 +67,7 @@ protected:
     bool loaded(Sound s) const { return clips.count(soundFileName(s)) != 0; }
 
     QTemporaryDir dir;
-    std::map<QString, FakeClip*> clips;   // by file name
+    std::map<QString, FakeClip*> clips;  // by file name
     int beeps = 0;
     int loads = 0;
     std::unique_ptr<QtSoundSink> sink;
@@ -86,7 +88,8 @@ TEST_F(SinkFixture, PlaysTheFileOfEachSoundFromItsFolder)
         EXPECT_EQ(sink->filePath(c.sound), dir.path() + u'/' + QString::fromLatin1(c.file));
     }
     // With or without a trailing separator on the folder.
-    QtSoundSink slash(dir.path() + u'/', [] {}, [](const QString&) { return std::unique_ptr<SoundClip>(); });
+    QtSoundSink slash(
+        dir.path() + u'/', [] {}, [](const QString&) { return std::unique_ptr<SoundClip>(); });
     EXPECT_EQ(slash.filePath(Sound::Run), dir.path() + QStringLiteral("/run.wav"));
 
     sink->playOnce(Sound::Jump);
@@ -103,7 +106,7 @@ TEST_F(SinkFixture, OneShotReplacesWhateverPlays)
     EXPECT_FALSE(clip(Sound::Kansei).playing);
     EXPECT_TRUE(clip(Sound::Start1).playing);
     EXPECT_FALSE(clip(Sound::Start1).looping);
-    sink->playOnce(Sound::Start1);   // the next beat restarts the same beep
+    sink->playOnce(Sound::Start1);  // the next beat restarts the same beep
     EXPECT_EQ(clip(Sound::Start1).starts, 2);
     EXPECT_EQ(beeps, 0);
 }
@@ -116,7 +119,7 @@ TEST_F(SinkFixture, LoopRequestIsDroppedWhileAnySoundPlays)
     sink->playLoopNoInterrupt(Sound::Run);
     EXPECT_TRUE(!loaded(Sound::Run) || !clip(Sound::Run).playing);
 
-    clip(Sound::Jump).playing = false;   // the jump sound has ended
+    clip(Sound::Jump).playing = false;  // the jump sound has ended
     sink->playLoopNoInterrupt(Sound::Run);
     ASSERT_TRUE(clip(Sound::Run).playing);
     EXPECT_TRUE(clip(Sound::Run).looping);
@@ -128,7 +131,7 @@ TEST_F(SinkFixture, LoopRequestIsDroppedWhileAnySoundPlays)
 
     sink->stop();
     EXPECT_FALSE(clip(Sound::Run).playing);
-    sink->playLoopNoInterrupt(Sound::Kansei);   // after a stop the next loop starts at once
+    sink->playLoopNoInterrupt(Sound::Kansei);  // after a stop the next loop starts at once
     EXPECT_TRUE(clip(Sound::Kansei).playing);
 }
 
@@ -246,7 +249,7 @@ namespace {
 struct Wave {
     quint16 format = 0, channels = 0, bits = 0;
     quint32 rate = 0;
-    std::vector<double> samples;   // -1..1
+    std::vector<double> samples;  // -1..1
 };
 
 // Reads the canonical 44-byte-header PCM wave that the game's sound files are.
@@ -315,7 +318,7 @@ TEST(GameSoundFiles, AreQuietWellFormedAndLoopsHaveNoSeam)
         const double seconds = static_cast<double>(w.samples.size()) / 22050.0;
         if (!c.loop) {
             EXPECT_LT(seconds, 1.5);
-            EXPECT_LT(std::abs(w.samples.front()), 0.01);   // starts and ends without a click
+            EXPECT_LT(std::abs(w.samples.front()), 0.01);  // starts and ends without a click
             EXPECT_LT(std::abs(w.samples.back()), 0.01);
             continue;
         }

@@ -86,8 +86,7 @@ inline RaceOutcome raceOutcome(int version)
 inline int32_t raceTime(int version) { return version == 1 ? 5000 : 5100; }
 
 // The end of a study race of the given version, from the player's files as they were.
-inline void studyRaceEnd(const Session& session, PlayerData player, ReviewList review, int version,
-                         QSettings& store)
+inline void studyRaceEnd(const Session& session, PlayerData player, ReviewList review, int version, QSettings& store)
 {
     RaceParams params;
     params.Race_Kyori = player.Set_Kyori;
@@ -107,8 +106,8 @@ inline void highRaceEnd(const Session& session, HighTable table, int version, QS
     PlayerData player;
     player.Own_NM = version == 1 ? QStringLiteral("いなずま") : QStringLiteral("はやて");
     ReviewList review;
-    recordRaceEnd(RaceEndRecords{session, params, questions, outcome, player, review, table}, store,
-                  raceTime(version), kNow);
+    recordRaceEnd(RaceEndRecords{session, params, questions, outcome, player, review, table}, store, raceTime(version),
+                  kNow);
 }
 
 // The n-th new player of the registration loop, and the player of a reset.

@@ -127,9 +127,9 @@ struct Expected {
 // What the kills found before the next start tidied up.
 struct Figures {
     int kills = 0;
-    int leftovers = 0;       // kills that left a temporary file of a save
-    int resetsCut = 0;       // kills in the middle of a reset, finished by the next start
-    int storeLocks = 0;      // kills that left the settings store's lock file
+    int leftovers = 0;   // kills that left a temporary file of a save
+    int resetsCut = 0;   // kills in the middle of a reset, finished by the next start
+    int storeLocks = 0;  // kills that left the settings store's lock file
     std::map<QString, std::set<int>> versionsSeen;
 };
 
@@ -148,8 +148,8 @@ bool runAndKill(const QStringList& args, std::mt19937& random, int maxMicrosecon
         child.waitForFinished();
         return false;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(
-        std::uniform_int_distribution<int>(0, maxMicroseconds)(random)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMicroseconds)(random)));
     child.kill();
     child.waitForFinished(10000);
     return true;
@@ -286,7 +286,8 @@ TEST(CrashConsistency, KilledAnywhereInASaveEveryFileIsOldOrNewAndTheNextStartIs
                 Dat_Default(fresh, s);
                 const QByteArray data = fileBytes(s.UserFile);
                 const QString review = f.appPath + resetName(i) + QStringLiteral(".wrg");
-                const bool before = data == dataBytes(playedData(s)) && fileBytes(review) == reviewBytes(playedReview(s));
+                const bool before =
+                    data == dataBytes(playedData(s)) && fileBytes(review) == reviewBytes(playedReview(s));
                 const bool after = data == dataBytes(fresh) && !QFile::exists(review);
                 EXPECT_TRUE(before || after) << resetName(i).toStdString() << ": half a reset";
                 done += after;

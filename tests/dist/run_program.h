@@ -15,8 +15,8 @@ namespace pako::test {
 
 struct ProgramRun {
     bool started = false;
-    bool shown = false;   // the title window was shown
-    int exitCode = -1;    // when it ended by itself
+    bool shown = false;  // the title window was shown
+    int exitCode = -1;   // when it ended by itself
     QString out;
     QString err;
     // The value of a "pako.start: <key>: <value>" line, or a null string.

@@ -77,7 +77,8 @@ void expectRunsFromItsInstallation(const QString& prefix)
     ASSERT_TRUE(started.shown) << started.err.toStdString();
     const QString data = prefix + QStringLiteral("/share/pako-rin");
     EXPECT_EQ(started.said(QStringLiteral("program data")), data);
-    EXPECT_EQ(started.said(QStringLiteral("sound files found")), QStringLiteral("6 of 6 in ") + data + QStringLiteral("/sounds"));
+    EXPECT_EQ(started.said(QStringLiteral("sound files found")),
+              QStringLiteral("6 of 6 in ") + data + QStringLiteral("/sounds"));
     EXPECT_EQ(started.said(QStringLiteral("help document")), data + QStringLiteral("/help/Pako_Rin.html (found)"));
     const QString children = home.filePath(QStringLiteral(".local/share/Pako_Rin"));
     EXPECT_EQ(started.said(QStringLiteral("children's folder")), children + QStringLiteral(" (ok)"));
@@ -99,8 +100,9 @@ TEST(Install, TreeUnderPrefixAndDestdir)
     const Result installed =
         run(QStringLiteral(CMAKE_COMMAND), {"--install", QStringLiteral(PAKO_BUILD_DIR), "--prefix", prefix}, env);
     ASSERT_EQ(installed.exitCode, 0) << installed.out.toStdString();
-    EXPECT_EQ(filesUnder(destdir.path()).join(u'\n'),
-              expectedFiles().replaceInStrings(QRegularExpression(QStringLiteral("^")), prefix.mid(1) + u'/').join(u'\n'));
+    EXPECT_EQ(
+        filesUnder(destdir.path()).join(u'\n'),
+        expectedFiles().replaceInStrings(QRegularExpression(QStringLiteral("^")), prefix.mid(1) + u'/').join(u'\n'));
     EXPECT_TRUE(QFileInfo(destdir.path() + prefix + QStringLiteral("/bin/pako-rin")).isExecutable());
     expectRunsFromItsInstallation(destdir.path() + prefix);
 }
@@ -111,8 +113,9 @@ TEST(Install, TreeUnderPrefixAndDestdir)
 TEST(Package, DebianPackageHoldsTheTreeAndRunsFromItsRoot)
 {
     QTemporaryDir work;
-    const Result packed = run(QStringLiteral(CPACK_COMMAND),
-                              {"-G", "DEB", "--config", QStringLiteral(PAKO_BUILD_DIR "/CPackConfig.cmake"), "-B", work.path()});
+    const Result packed =
+        run(QStringLiteral(CPACK_COMMAND),
+            {"-G", "DEB", "--config", QStringLiteral(PAKO_BUILD_DIR "/CPackConfig.cmake"), "-B", work.path()});
     ASSERT_EQ(packed.exitCode, 0) << packed.out.toStdString();
     const QStringList debs = QDir(work.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
     ASSERT_EQ(debs.size(), 1) << packed.out.toStdString();
@@ -143,8 +146,9 @@ TEST(Package, DebianPackageHoldsTheTreeAndRunsFromItsRoot)
     const QString root = work.filePath(QStringLiteral("root"));
     const Result unpacked = run(QStringLiteral("dpkg-deb"), {"-x", deb, root});
     ASSERT_EQ(unpacked.exitCode, 0) << unpacked.out.toStdString();
-    EXPECT_EQ(filesUnder(root).join(u'\n'),
-              expectedFiles().replaceInStrings(QRegularExpression(QStringLiteral("^")), QStringLiteral("usr/")).join(u'\n'));
+    EXPECT_EQ(
+        filesUnder(root).join(u'\n'),
+        expectedFiles().replaceInStrings(QRegularExpression(QStringLiteral("^")), QStringLiteral("usr/")).join(u'\n'));
     // The metainfo, its desktop entry and icon as a software centre reads them from the tree.
     const Result tree = run(QStringLiteral(APPSTREAMCLI), {"validate-tree", "--no-net", "--no-color", root});
     EXPECT_EQ(tree.exitCode, 0) << tree.out.toStdString();

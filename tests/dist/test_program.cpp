@@ -32,7 +32,7 @@ TEST(Program, CommandLineIsAnsweredBeforeAnyWindow)
     struct Case {
         QStringList args;
         int exitCode;
-        const char* out;   // exactly, or the start of the usage
+        const char* out;  // exactly, or the start of the usage
         const char* err;
     };
     const Case cases[] = {
@@ -81,8 +81,11 @@ TEST(Program, ChildrensFolderFromTheCommandLine)
     };
     const Case cases[] = {
         {{"--folder", "kids"}, cwd + QStringLiteral("/kids"), "(ok)"},
-        {{"--folder", root.filePath(QStringLiteral("school/pc1"))}, root.filePath(QStringLiteral("school/pc1")), "(ok)"},
-        {{"--folder", root.filePath(QStringLiteral("file/kids"))}, root.filePath(QStringLiteral("file/kids")),
+        {{"--folder", root.filePath(QStringLiteral("school/pc1"))},
+         root.filePath(QStringLiteral("school/pc1")),
+         "(ok)"},
+        {{"--folder", root.filePath(QStringLiteral("file/kids"))},
+         root.filePath(QStringLiteral("file/kids")),
          "データを しまう フォルダが つくれません！"},
         {{}, perUser, "(ok)"},
     };

@@ -74,19 +74,19 @@ TEST(PrintInBox, AlignmentArithmetic)
     struct Case {
         const char* h;
         const char* v;
-        double w, hgt;      // extent of the text
-        double x, y;        // expected corner
+        double w, hgt;  // extent of the text
+        double x, y;    // expected corner
     };
     // box: left 10, top 20, width 100, height 40
     const Case cases[] = {
-        {"L", "T", 30, 10, 10, 20},   {"R", "T", 30, 10, 80, 20},   {"C", "T", 30, 10, 45, 20},
-        {"L", "B", 30, 10, 10, 50},   {"L", "C", 30, 10, 10, 35},   {"R", "B", 30, 10, 80, 50},
-        {"C", "C", 31, 11, 44.5, 34.5}, {"x", "y", 30, 10, 10, 20},  {"", "", 30, 10, 10, 20},
-        {"c", "b", 30, 10, 10, 20},   {"C", "C", 140, 60, -10, 10}, {"R", "B", 140, 60, -30, 0},
+        {"L", "T", 30, 10, 10, 20},     {"R", "T", 30, 10, 80, 20},   {"C", "T", 30, 10, 45, 20},
+        {"L", "B", 30, 10, 10, 50},     {"L", "C", 30, 10, 10, 35},   {"R", "B", 30, 10, 80, 50},
+        {"C", "C", 31, 11, 44.5, 34.5}, {"x", "y", 30, 10, 10, 20},   {"", "", 30, 10, 10, 20},
+        {"c", "b", 30, 10, 10, 20},     {"C", "C", 140, 60, -10, 10}, {"R", "B", 140, 60, -30, 0},
     };
     for (const Case& c : cases) {
-        const QPointF at = boxTextOrigin(QSizeF(c.w, c.hgt), 10, 20, 100, 40, QString::fromLatin1(c.h),
-                                         QString::fromLatin1(c.v));
+        const QPointF at =
+            boxTextOrigin(QSizeF(c.w, c.hgt), 10, 20, 100, 40, QString::fromLatin1(c.h), QString::fromLatin1(c.v));
         EXPECT_DOUBLE_EQ(at.x(), c.x) << c.h << c.v << c.w;
         EXPECT_DOUBLE_EQ(at.y(), c.y) << c.h << c.v << c.w;
     }
@@ -98,14 +98,17 @@ TEST(PrintInBox, FittedTextLandsInsideItsBox)
 {
     // wide enough that the height limits the fit, so the alignment shows in the gaps
     const QRect box(40, 30, 200, 30);
-    struct Case { const char* h; const char* v; };
+    struct Case {
+        const char* h;
+        const char* v;
+    };
     const Case cases[] = {{"L", "T"}, {"C", "C"}, {"R", "B"}};
     for (const Case& c : cases) {
         QImage img = blank(280, 100);
         {
             QPainter p(&img);
-            Print_In_Box(p, QStringLiteral("12+34"), true, false, paletteColor(12), 0, box.x(), box.y(),
-                         box.width(), box.height(), QString::fromLatin1(c.h), QString::fromLatin1(c.v));
+            Print_In_Box(p, QStringLiteral("12+34"), true, false, paletteColor(12), 0, box.x(), box.y(), box.width(),
+                         box.height(), QString::fromLatin1(c.h), QString::fromLatin1(c.v));
         }
         const QRect ink = inkBounds(img, qRgb(255, 255, 255));
         ASSERT_FALSE(ink.isEmpty()) << c.h;
@@ -204,8 +207,14 @@ TEST(PrintInBox, BoldIsBoldAtEverySize)
 // 256 bands of equal height; "M" paints nothing else.
 TEST(DrawBack, GradientBandsPerScheme)
 {
-    const QRgb full[] = {0, qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0),
-                         qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    const QRgb full[] = {0,
+                         qRgb(255, 0, 0),
+                         qRgb(0, 255, 0),
+                         qRgb(0, 0, 255),
+                         qRgb(255, 255, 0),
+                         qRgb(255, 0, 255),
+                         qRgb(0, 255, 255),
+                         qRgb(255, 255, 255)};
     for (int scheme = 1; scheme <= 7; ++scheme) {
         QImage img = blank(64, 512, Qt::darkGray);
         DrawBack(img, scheme, QStringLiteral("M"));
@@ -276,8 +285,7 @@ TEST(TileText, ShadowLiesOffsetBelowTheText)
     }
     // a pixel the glyph covers all but a trace of comes out a shade off white over the black
     const auto nearly = [](QRgb px, int value) {
-        return std::abs(qRed(px) - value) <= 3 && std::abs(qGreen(px) - value) <= 3 &&
-               std::abs(qBlue(px) - value) <= 3;
+        return std::abs(qRed(px) - value) <= 3 && std::abs(qGreen(px) - value) <= 3 && std::abs(qBlue(px) - value) <= 3;
     };
     const QRgb white = qRgb(255, 255, 255);
     const QRgb grey = QColor(Qt::gray).rgb();

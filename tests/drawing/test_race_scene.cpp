@@ -42,7 +42,11 @@ struct Scene {
         setObstacles({});
     }
 
-    struct Ob { int x; const char* text; int frame = 1; };
+    struct Ob {
+        int x;
+        const char* text;
+        int frame = 1;
+    };
     void setObstacles(std::initializer_list<Ob> obs)
     {
         s.questions.QuesCnt = static_cast<int32_t>(obs.size());
@@ -114,9 +118,14 @@ TEST(RaceScene, SkyGroundTurfAndLanes)
 // 2000 m course; the pole below the board and the white line across the lanes 25 px in.
 TEST(RaceScene, PostsCarryTheirLabels)
 {
-    struct Case { int kyori; int k; const char* label; int color; };
-    const Case cases[] = {{5, 0, "スタート", 12}, {5, 1, "100m", 0}, {5, 4, "400m", 0}, {5, 5, "ゴール", 12},
-                          {20, 19, "1900m", 0}, {20, 20, "ゴール", 12}};
+    struct Case {
+        int kyori;
+        int k;
+        const char* label;
+        int color;
+    };
+    const Case cases[] = {{5, 0, "スタート", 12}, {5, 1, "100m", 0},    {5, 4, "400m", 0},
+                          {5, 5, "ゴール", 12},   {20, 19, "1900m", 0}, {20, 20, "ゴール", 12}};
     for (const Case& c : cases) {
         Scene sc;
         sc.setKyori(c.kyori);
@@ -139,7 +148,10 @@ TEST(RaceScene, PostsCarryTheirLabels)
 TEST(RaceScene, PostsOutOfSightAreSkipped)
 {
     const QImage empty = emptyFrame();
-    struct Case { int x; bool visible; };
+    struct Case {
+        int x;
+        bool visible;
+    };
     const Case cases[] = {{-30, true}, {-49, true}, {-51, false}, {489, false}, {-100000, false}, {100000, false}};
     for (const Case& c : cases) {
         Scene sc;
@@ -159,7 +171,10 @@ TEST(RaceScene, ObstacleTextOnlyInStudyModes)
 {
     const QImage sheet = spriteSheet();
     const QImage base = sheet.copy(0, 278 + 80, 49, 20);
-    struct Case { const char* mode; bool text; };
+    struct Case {
+        const char* mode;
+        bool text;
+    };
     const Case cases[] = {{" B", true}, {"WB", true}, {"HB", true}, {" G", false}, {"HG", false}};
     for (const Case& c : cases) {
         Scene sc;
@@ -184,21 +199,30 @@ TEST(RaceScene, ObstacleTextOnlyInStudyModes)
 TEST(RaceScene, ObstaclesAreCulledAtTheEdges)
 {
     const QImage empty = emptyFrame();
-    struct Case { int x; bool visible; };
+    struct Case {
+        int x;
+        bool visible;
+    };
     const Case cases[] = {{-20, true}, {-48, true}, {-50, false}, {488, true}, {490, false}, {-5000, false}};
     for (const Case& c : cases) {
         Scene sc;
         sc.setObstacles({{c.x, "3+4"}});
         RaceScene scene;
-        EXPECT_EQ(scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r) != empty, c.visible) << c.x;
+        EXPECT_EQ(scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r) != empty, c.visible)
+            << c.x;
     }
 }
 
 // The countdown digit shows only while the countdown timer runs and the state is not Ready.
 TEST(RaceScene, CountdownDigitOnlyWhileCountingDown)
 {
-    struct Case { bool timer2; int16_t state; bool digit; };
-    const Case cases[] = {{true, Countdown, true}, {true, Ready, false}, {false, Countdown, false}, {false, Ready, false}};
+    struct Case {
+        bool timer2;
+        int16_t state;
+        bool digit;
+    };
+    const Case cases[] = {
+        {true, Countdown, true}, {true, Ready, false}, {false, Countdown, false}, {false, Ready, false}};
     const QRect middle(489 / 2 - 40, 321 / 2 - 50, 80, 100);
     for (const Case& c : cases) {
         Scene sc;
@@ -222,7 +246,12 @@ TEST(RaceScene, HorseDrawnThroughItsMask)
 {
     const QImage sheet = spriteSheet();
     const QImage empty = emptyFrame();
-    struct Case { int course; int pose; int x; int y; };
+    struct Case {
+        int course;
+        int pose;
+        int x;
+        int y;
+    };
     const Case cases[] = {{1, 1, 100, 50}, {2, 2, 300, 238}, {3, 3, 420, 258}, {4, 1, 10, 289}};
     for (const Case& c : cases) {
         Scene sc;
@@ -299,10 +328,13 @@ TEST(RaceScene, CloudsAndTreesAreCopiedWhole)
 // the bar is that share of the width. The distance bar is dark blue.
 TEST(Gauges, SpeedColoursChangeExactlyAtTwentyAndFortyPercent)
 {
-    struct Case { float speed; int color; int width; };
-    const Case cases[] = {{0, -1, 0},       {4, 12, 16},       {8, 12, 32},     {8.01f, 14, 32},
-                          {16, 14, 64},     {16.01f, 9, 64},   {40, 9, 160},    {55, 9, 160},
-                          {-3, -1, 0}};
+    struct Case {
+        float speed;
+        int color;
+        int width;
+    };
+    const Case cases[] = {{0, -1, 0},      {4, 12, 16},  {8, 12, 32},  {8.01f, 14, 32}, {16, 14, 64},
+                          {16.01f, 9, 64}, {40, 9, 160}, {55, 9, 160}, {-3, -1, 0}};
     for (const Case& c : cases) {
         QImage g(160, 17, QImage::Format_RGB32);
         g.fill(Qt::gray);
@@ -317,7 +349,11 @@ TEST(Gauges, SpeedColoursChangeExactlyAtTwentyAndFortyPercent)
 
 TEST(Gauges, DistanceBarGrowsWithTheRun)
 {
-    struct Case { float run; float len; int width; };
+    struct Case {
+        float run;
+        float len;
+        int width;
+    };
     const Case cases[] = {{0, 4000, 0}, {1000, 4000, 40}, {4000, 4000, 160}, {4100, 4000, 160}, {10, 0, 0}};
     for (const Case& c : cases) {
         QImage g(160, 17, QImage::Format_RGB32);
@@ -337,8 +373,13 @@ TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
         sc.setKyori(5);
         for (int k = 0; k <= 5; ++k)
             sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
-        sc.setObstacles({{-20, "3+4"}, {150, "12-5"}, {470, "7×8"}, {-400, "72÷9"}, {-700, "1+1", 0},
-                         {-900, "ぴこ"}, {-1200, "12+34+56+78"}});
+        sc.setObstacles({{-20, "3+4"},
+                         {150, "12-5"},
+                         {470, "7×8"},
+                         {-400, "72÷9"},
+                         {-700, "1+1", 0},
+                         {-900, "ぴこ"},
+                         {-1200, "12+34+56+78"}});
         sc.r.Cloud[1] = {0, 0, 100, 38, 1};
         sc.r.Cloud[2] = {300, 50, 100, 38, 1};
         sc.r.Cloud[3] = {150, 100, 100, 38, 1};
@@ -367,7 +408,8 @@ TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
                 x->r.Count_Down = static_cast<int16_t>(3 - step);
             }
             const QImage a = cached.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
-            const QImage b = scratch.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r).copy();
+            const QImage b =
+                scratch.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r).copy();
             ASSERT_EQ(a, b) << mode << " step " << step;
         }
     }

@@ -124,7 +124,9 @@ TEST_F(SpriteSheet, CrashPoseHasAYellowAndRedFlashInFront)
 TEST_F(SpriteSheet, SceneryCellsSitOnTheirBackgrounds)
 {
     const QRgb cyan = paletteColor(11).rgb();
-    struct Corner { int x, y; };
+    struct Corner {
+        int x, y;
+    };
     const Corner corners[] = {{0, 160}, {31, 160}, {32, 160}, {99, 160}, {0, 240}, {99, 240}, {0, 277}, {99, 277}};
     for (const Corner& c : corners)
         EXPECT_EQ(sheet().pixel(c.x, c.y), cyan) << c.x << "," << c.y;
@@ -142,6 +144,6 @@ TEST_F(SpriteSheet, SceneryCellsSitOnTheirBackgrounds)
             ASSERT_EQ(sheet().pixel(49 + x, y), kWhite) << "base block outside the mask at " << x << "," << y;
     EXPECT_EQ(sheet().pixel(24, 278 + 90), lightGrey);
     EXPECT_TRUE(colorsIn(QRect(0, 278, 49, 80)).contains(paletteColor(8).rgb()));
-    EXPECT_EQ(sheet().pixel(0, 278), kWhite);   // the ramp narrows upwards: its top corners are background
+    EXPECT_EQ(sheet().pixel(0, 278), kWhite);  // the ramp narrows upwards: its top corners are background
     EXPECT_EQ(sheet().pixel(48, 278), kWhite);
 }

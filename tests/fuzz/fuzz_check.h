@@ -28,10 +28,12 @@ inline void check(bool ok, const char* what)
 // through a save.
 inline bool samePlayerFields(const AppState& a, const AppState& b)
 {
-    if (a.player.Set_Kyori != b.player.Set_Kyori || a.player.Set_Q_Syu != b.player.Set_Q_Syu || a.player.Set_Speeddown != b.player.Set_Speeddown
-        || a.player.Set_Tenkey != b.player.Set_Tenkey || a.player.Set_KoukaOn != b.player.Set_KoukaOn || a.player.Set_Kankaku1 != b.player.Set_Kankaku1
-        || a.player.Set_Kankaku2 != b.player.Set_Kankaku2 || a.player.Own_Course != b.player.Own_Course || a.player.Own_NM != b.player.Own_NM
-        || a.player.Etc_Course != b.player.Etc_Course || a.player.Etc_Speed != b.player.Etc_Speed || a.player.Etc_Jump != b.player.Etc_Jump
+    if (a.player.Set_Kyori != b.player.Set_Kyori || a.player.Set_Q_Syu != b.player.Set_Q_Syu
+        || a.player.Set_Speeddown != b.player.Set_Speeddown || a.player.Set_Tenkey != b.player.Set_Tenkey
+        || a.player.Set_KoukaOn != b.player.Set_KoukaOn || a.player.Set_Kankaku1 != b.player.Set_Kankaku1
+        || a.player.Set_Kankaku2 != b.player.Set_Kankaku2 || a.player.Own_Course != b.player.Own_Course
+        || a.player.Own_NM != b.player.Own_NM || a.player.Etc_Course != b.player.Etc_Course
+        || a.player.Etc_Speed != b.player.Etc_Speed || a.player.Etc_Jump != b.player.Etc_Jump
         || a.player.Seiseki != b.player.Seiseki)
         return false;
     for (int i = 1; i <= 3; ++i) {

@@ -66,15 +66,13 @@ void exercise(const QString& path, PlayMode mode)
     QSettings again(path, QSettings::IniFormat);
     High_Read(back.high, again, back.session.Play_Mode);
     for (int i = 1; i <= 10; ++i)
-        check(back.high.High[static_cast<size_t>(i)] == s.high.High[static_cast<size_t>(i)], "a saved slot read back different");
+        check(back.high.High[static_cast<size_t>(i)] == s.high.High[static_cast<size_t>(i)],
+              "a saved slot read back different");
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    return scratchDir().isValid() ? 0 : 1;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return scratchDir().isValid() ? 0 : 1; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

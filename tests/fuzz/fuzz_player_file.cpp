@@ -54,7 +54,8 @@ bool flag(int16_t v) { return v == kOn || v == kOff; }
 
 void checkUsable(const AppState& s)
 {
-    check(s.player.Set_Kyori == 5 || s.player.Set_Kyori == 10 || s.player.Set_Kyori == 15 || s.player.Set_Kyori == 20, "course length");
+    check(s.player.Set_Kyori == 5 || s.player.Set_Kyori == 10 || s.player.Set_Kyori == 15 || s.player.Set_Kyori == 20,
+          "course length");
     for (int k = 1; k <= 12; ++k)
         check(flag(s.player.Set_Q_Syu[static_cast<size_t>(k)]), "question kind flag");
     check(flag(s.player.Set_Speeddown) && flag(s.player.Set_Tenkey) && flag(s.player.Set_KoukaOn), "option flags");
@@ -63,8 +64,11 @@ void checkUsable(const AppState& s)
     check(isCoursePermutation(s.player.Own_Course, s.player.Etc_Course), "lanes");
     for (int i = 1; i <= 3; ++i) {
         const auto at = static_cast<size_t>(i);
-        check(std::isfinite(s.player.Etc_Speed[at]) && s.player.Etc_Speed[at] >= 0.0f && s.player.Etc_Speed[at] <= 40.0f, "speed");
-        check(std::isfinite(s.player.Etc_Jump[at]) && s.player.Etc_Jump[at] >= 0.1f && s.player.Etc_Jump[at] <= 1.0f, "jump chance");
+        check(
+            std::isfinite(s.player.Etc_Speed[at]) && s.player.Etc_Speed[at] >= 0.0f && s.player.Etc_Speed[at] <= 40.0f,
+            "speed");
+        check(std::isfinite(s.player.Etc_Jump[at]) && s.player.Etc_Jump[at] >= 0.1f && s.player.Etc_Jump[at] <= 1.0f,
+              "jump chance");
     }
 }
 

@@ -42,7 +42,6 @@ int64_t promisedCount(const QByteArray& bytes)
     return in.status() == QDataStream::Ok ? count : -1;
 }
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -135,13 +135,16 @@ bool highScoreSeeds()
         s.session.Play_Mode = PlayMode::StudyHigh;
         High_Read(s.high, store, s.session.Play_Mode);
         s.player.Own_NM = QStringLiteral("ひろし");
-        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 8345, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 8345,
+                   QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         s.player.Own_NM = QStringLiteral("taro");
-        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 9001, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 9001,
+                   QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
         s.session.Play_Mode = PlayMode::GameHigh;
         High_Read(s.high, store, s.session.Play_Mode);
         s.player.Own_NM = QStringLiteral("ﾊﾔﾃ, 号");
-        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 12345, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 12345,
+                   QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
     }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && save(t, QStringLiteral("both_tables.ini"), file.readAll());

@@ -103,12 +103,12 @@ TEST(QuestionKinds, EveryPathOfEveryKindKeepsItsRules)
 {
     const QChar times(0x00D7), divide(0x00F7);
     const KindCase cases[] = {
-        {1, u'+', 23, 1, 9, 0, 2, 1, 9, 2},    {2, u'+', 22, 0, 6, 3, 9, 4, 9, 2},
-        {3, u'+', 45, 1, 9, 1, 9, 10, 18, 2},  {4, u'+', 2022, 10, 99, 0, 88, 21, 99, 3},
+        {1, u'+', 23, 1, 9, 0, 2, 1, 9, 2},        {2, u'+', 22, 0, 6, 3, 9, 4, 9, 2},
+        {3, u'+', 45, 1, 9, 1, 9, 10, 18, 2},      {4, u'+', 2022, 10, 99, 0, 88, 21, 99, 3},
         {5, u'+', 1260, 11, 79, 1, 69, 20, 88, 4}, {6, u'-', 24, 1, 9, 0, 2, 1, 9, 2},
-        {7, u'-', 22, 4, 9, 3, 9, 0, 6, 2},    {8, u'-', 45, 10, 18, 1, 9, 1, 9, 2},
+        {7, u'-', 22, 4, 9, 3, 9, 0, 6, 2},        {8, u'-', 45, 10, 18, 1, 9, 1, 9, 2},
         {9, u'-', 2022, 21, 99, 10, 99, 0, 88, 3}, {10, u'-', 1260, 20, 88, 1, 69, 11, 79, 4},
-        {11, times, 81, 1, 9, 1, 9, 1, 81, 2}, {12, divide, 81, 1, 81, 1, 9, 1, 9, 2},
+        {11, times, 81, 1, 9, 1, 9, 1, 81, 2},     {12, divide, 81, 1, 81, 1, 9, 1, 9, 2},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -135,9 +135,11 @@ TEST(QuestionKinds, EveryPathOfEveryKindKeepsItsRules)
                 ASSERT_EQ(q.Ans * q.Num2, q.Num1) << q.QText.toStdString();
             switch (c.kind) {
             case 1: ASSERT_GE(q.Num1, q.Num2) << "larger addend first"; break;
-            case 3: case 5: ASSERT_TRUE(carries(q.Num1, q.Num2)) << q.QText.toStdString(); break;
+            case 3:
+            case 5: ASSERT_TRUE(carries(q.Num1, q.Num2)) << q.QText.toStdString(); break;
             case 4: ASSERT_FALSE(carries(q.Num1, q.Num2)) << q.QText.toStdString(); break;
-            case 8: case 10: ASSERT_TRUE(borrows(q.Num1, q.Num2)) << q.QText.toStdString(); break;
+            case 8:
+            case 10: ASSERT_TRUE(borrows(q.Num1, q.Num2)) << q.QText.toStdString(); break;
             case 9: ASSERT_FALSE(borrows(q.Num1, q.Num2)) << q.QText.toStdString(); break;
             default: break;
             }
@@ -176,7 +178,12 @@ TEST(QuestionKinds, EdgeQuestionsThatMustAndMustNotOccur)
 // order gives other questions.
 TEST(QuestionKinds, DrawsComeInOneFixedOrderPerKind)
 {
-    struct Case { int kind; std::vector<double> draws; const char* text; int ans; };
+    struct Case {
+        int kind;
+        std::vector<double> draws;
+        const char* text;
+        int ans;
+    };
     const Case cases[] = {
         // units part 7 + 6 = 13, then t = 5, s = 2: tens 2 and 3
         {5, {6.5 / 9, 3.5 / 7, 4.5 / 7, 1.5 / 5}, "27+36", 63},
@@ -207,10 +214,13 @@ TEST(MakeQues, DrawsAgainOnlyForTheSameTextAsTheNeighbour)
 {
     AppState s;
     s.questions.Ques.assign(5, QuesRec{});
-    const double twoPlusOne[] = {1.5 / 3, 1.5 / 8};  // 2+1
+    const double twoPlusOne[] = {1.5 / 3, 1.5 / 8};     // 2+1
     const double threePlusZero[] = {0.5 / 3, 2.5 / 9};  // 3+0
     test::ScriptedRandom rnd;
-    auto push = [&](const double* d) { rnd.push(d[0]); rnd.push(d[1]); };
+    auto push = [&](const double* d) {
+        rnd.push(d[0]);
+        rnd.push(d[1]);
+    };
 
     s.questions.Ques[0].QText = QStringLiteral("2+1");  // element 0 holds no question and is never compared
     push(twoPlusOne);
@@ -237,7 +247,10 @@ TEST(PickQSyu, CountsTheEnabledKindsInOrder)
     for (int k : {2, 5, 11})
         s.params.QSyuOn[static_cast<size_t>(k)] = kOn;
     ASSERT_EQ(enabledKindCount(s.params), 3);
-    struct Case { double draw; int kind; };
+    struct Case {
+        double draw;
+        int kind;
+    };
     for (const Case& c : {Case{0.0, 2}, Case{0.34, 5}, Case{0.66, 5}, Case{0.67, 11}, Case{0.999, 11}}) {
         test::ScriptedRandom rnd{c.draw};
         EXPECT_EQ(PickQSyu(s.params, rnd, 3), c.kind) << c.draw;
@@ -285,7 +298,8 @@ TEST(HighKindList, HoldsEveryKindTwice)
 TEST(CopyWrongQues, CopiesTheStoredQuestionUnchangedAndUnanswered)
 {
     AppState s;
-    s.review.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 9}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}};
+    s.review.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 9},
+                          QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}};
     s.review.WrongCnt = 2;
     s.questions.Ques.assign(3, QuesRec{});
     CopyWrongQues(s.questions, s.review, 1);

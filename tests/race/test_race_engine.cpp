@@ -22,13 +22,19 @@ constexpr PlayMode kGame = PlayMode::Game;
 // mode always slows horses on landing, only the plain modes race four horses.
 TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
 {
-    struct Case { PlayMode mode; int kyori; int16_t speeddown; int k1, k2; int first, last; int quesCnt; };
+    struct Case {
+        PlayMode mode;
+        int kyori;
+        int16_t speeddown;
+        int k1, k2;
+        int first, last;
+        int quesCnt;
+    };
     const Case cases[] = {
-        {kStudy, 10, kOff, 500, 100, 1, 4, 17},       // Int(8000 / 500) + 1
-        {kReview, 10, kOff, 500, 100, 3, 3, 3},       // the stored list
-        {kHighStudy, 12, kOn, 350, 50, 3, 3, 24},
-        {kGame, 10, kOn, 500, 100, 1, 4, 17},
-        {kHighGame, 20, kOn, 300, 400, 3, 3, 54},     // Int(16000 / 300) + 1
+        {kStudy, 10, kOff, 500, 100, 1, 4, 17},  // Int(8000 / 500) + 1
+        {kReview, 10, kOff, 500, 100, 3, 3, 3},  // the stored list
+        {kHighStudy, 12, kOn, 350, 50, 3, 3, 24}, {kGame, 10, kOn, 500, 100, 1, 4, 17},
+        {kHighGame, 20, kOn, 300, 400, 3, 3, 54},  // Int(16000 / 300) + 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(playModeCode(c.mode).toStdString());
@@ -45,8 +51,8 @@ TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
         st.player.Etc_Course = {0, 1, 2, 4};
         st.player.Set_Q_Syu.fill(kOff);
         st.player.Set_Q_Syu[11] = kOn;
-        st.review.WrongQues = {QuesRec{}, QuesRec{1, 1, 2, QStringLiteral("1+1"), 0}, QuesRec{2, 1, 3, QStringLiteral("2+1"), 0},
-                        QuesRec{2, 1, 3, QStringLiteral("2+1"), 0}};
+        st.review.WrongQues = {QuesRec{}, QuesRec{1, 1, 2, QStringLiteral("1+1"), 0},
+                               QuesRec{2, 1, 3, QStringLiteral("2+1"), 0}, QuesRec{2, 1, 3, QStringLiteral("2+1"), 0}};
         st.review.WrongCnt = 3;
         RaceEngine e(st, rr, cl, so);
         e.openWindow();
@@ -136,7 +142,12 @@ TEST_F(RaceFixture, ShortCourseParksTheTailOfTheObstacles)
 // mode keeps the speed drop.
 TEST_F(RaceFixture, AfterSettingsKeepsTheFixedParametersOfTheMode)
 {
-    struct Case { PlayMode mode; int kyori; int16_t speeddown; int k1; };
+    struct Case {
+        PlayMode mode;
+        int kyori;
+        int16_t speeddown;
+        int k1;
+    };
     for (const Case& c : {Case{kHighStudy, 12, kOn, 350}, Case{kHighGame, 20, kOn, 300}, Case{kGame, 15, kOn, 600},
                           Case{kStudy, 15, kOff, 600}}) {
         SCOPED_TRACE(playModeCode(c.mode).toStdString());
@@ -190,7 +201,7 @@ TEST_F(RaceFixture, ReviewListLongerThanSixteenBits)
     s.review.WrongQues.assign(1, QuesRec{});
     for (int i = 1; i <= count; ++i)
         s.review.WrongQues.push_back(QuesRec{static_cast<int16_t>(i % 9 + 1), 0, static_cast<int16_t>(i % 9 + 1),
-                                      QString::number(i % 9 + 1) + QStringLiteral("+0"), 0});
+                                             QString::number(i % 9 + 1) + QStringLiteral("+0"), 0});
     s.review.WrongCnt = count;
     openAndStart(kReview);
     ASSERT_EQ(s.questions.QuesCnt, count);
@@ -213,7 +224,11 @@ TEST_F(RaceFixture, ReviewListLongerThanSixteenBits)
 TEST_F(RaceFixture, HitObstacleNeedsAnEdgeStrictlyInsideTheSlantedSpan)
 {
     openAndStart(kReview);
-    struct Case { int course; int32_t x; int hit; };
+    struct Case {
+        int course;
+        int32_t x;
+        int hit;
+    };
     const Case cases[] = {
         {1, 351, 0}, {1, 352, 1},  // span 360..400 touches the front edge only; 361..401 holds it
         {1, 384, 1}, {1, 422, 1},  // rear edge 432 inside 431..471
@@ -235,14 +250,16 @@ TEST_F(RaceFixture, NextObstacleIsTheNearestNotPassedAndThePlayerSeesOnlyThePict
 {
     openAndStart(kStudy);
     s.player.Own_Course = 1;
-    struct Case { std::vector<int32_t> xs; int course; int next; };
+    struct Case {
+        std::vector<int32_t> xs;
+        int course;
+        int next;
+    };
     const Case cases[] = {
-        {{300, 100}, 1, 1},
-        {{423, 100}, 1, 2},   // 423 + 9 is at the rear edge: passed
-        {{422, 100}, 1, 1},
-        {{-10}, 1, 0},        // not yet inside the picture: no target for the player
-        {{-10}, 2, 1},        // computer horses see obstacles at any distance
-        {{300, 300}, 1, 1},   // a tie keeps the earlier index
+        {{300, 100}, 1, 1}, {{423, 100}, 1, 2},  // 423 + 9 is at the rear edge: passed
+        {{422, 100}, 1, 1}, {{-10}, 1, 0},       // not yet inside the picture: no target for the player
+        {{-10}, 2, 1},                           // computer horses see obstacles at any distance
+        {{300, 300}, 1, 1},                      // a tie keeps the earlier index
         {{0}, 1, 0},
     };
     for (const Case& c : cases) {
@@ -272,14 +289,15 @@ TEST_F(RaceFixture, RightAnswerJumpsInRangeLandsOnTheObstacleAndStepsDown)
     keys("7");
     const int g = ground(1);
     // ticks 2..5 out of range (gap 43, 35, 27, 19 against 12), then up 3 and down 2, land on top
-    const int32_t ys[] = {g, g, g, g, g - 20, g - 40, g - 60, g - 40, g - 20, g - 20, g - 20, g - 20, g - 20, g - 20, g};
+    const int32_t ys[] = {g,      g,      g,      g,      g - 20, g - 40, g - 60, g - 40,
+                          g - 20, g - 20, g - 20, g - 20, g - 20, g - 20, g};
     for (int t = 2; t <= 16; ++t) {
         tick();
         EXPECT_EQ(r.Horse[1].Y, ys[t - 2]) << "tick " << t;
         EXPECT_EQ(r.Jump_Step[1] != 0, t >= 6 && t <= 10) << "tick " << t;
         if (t == 11) {
             EXPECT_EQ(r.Horse[1].Frame, 1);
-            EXPECT_TRUE(r.In_Key.isEmpty());      // the landing clears the entry
+            EXPECT_TRUE(r.In_Key.isEmpty());            // the landing clears the entry
             EXPECT_EQ(r.D_INKEY, QStringLiteral("7"));  // but not its display
         }
         if (t < 16) {
@@ -330,8 +348,8 @@ TEST_F(RaceFixture, WrongAnswerCrashesOnceAndTheObstacleIsNotCountedCleared)
     EXPECT_EQ(r.D_Wrong_Su, QStringLiteral("1"));
     EXPECT_EQ(s.questions.Ques[1].Status, 1);
     EXPECT_EQ(r.Horse_Speed[1], 0.0f);
-    EXPECT_EQ(shown.poses[1], 4);        // the crash pose is in this tick's frame
-    EXPECT_EQ(r.Horse[1].Frame, 1);      // and in no other
+    EXPECT_EQ(shown.poses[1], 4);    // the crash pose is in this tick's frame
+    EXPECT_EQ(r.Horse[1].Frame, 1);  // and in no other
     EXPECT_EQ(r.Horse[1].X, 400);
     EXPECT_EQ(o.X + o.W - 9, 400);  // set back to the obstacle's slanted rear
     EXPECT_TRUE(r.In_Key.isEmpty());
@@ -388,7 +406,10 @@ TEST_F(RaceFixture, TargetChangesOverTwoTicks)
 TEST_F(RaceFixture, JumpRangeIsOneAndAHalfTicks)
 {
     openAndStart(kReview);
-    struct Case { int32_t gap; bool jumps; };
+    struct Case {
+        int32_t gap;
+        bool jumps;
+    };
     for (const Case& c : {Case{13, false}, Case{12, false}, Case{11, true}, Case{0, true}}) {
         course({400 - 49 - c.gap});
         r.Horse[1].Y = ground(1);
@@ -441,17 +462,22 @@ TEST_F(RaceFixture, ComputerHorseSpeedRules)
     openAndStart(kStudy);
     course({});
     r.Horse_Speed[1] = 8;
-    tick();  // the course has moved
+    tick();                // the course has moved
     rnd.setFallback(0.5);  // changes of Int(0.5 x 8) = 4 and Int(0.5 x 4) = 2
-    struct Case { float target; float speed; int32_t x; bool playerHome; float expected; };
+    struct Case {
+        float target;
+        float speed;
+        int32_t x;
+        bool playerHome;
+        float expected;
+    };
     const Case cases[] = {
-        {0, 20, 300, false, 16},  // more than two widths ahead of the player: slower
-        {0, 20, 340, false, 24},  // otherwise faster
-        {0, 6, 300, false, 4},    // never below the lowest cruising speed
-        {0, 38, 380, false, 40},  // nor above the top speed
-        {0, 12, 380, true, 40},   // the player is home: full speed
-        {20, 10, 400, false, 12},
-        {20, 20, 400, false, 18}, // at the target counts as not below it
+        {0, 20, 300, false, 16},                             // more than two widths ahead of the player: slower
+        {0, 20, 340, false, 24},                             // otherwise faster
+        {0, 6, 300, false, 4},                               // never below the lowest cruising speed
+        {0, 38, 380, false, 40},                             // nor above the top speed
+        {0, 12, 380, true, 40},                              // the player is home: full speed
+        {20, 10, 400, false, 12}, {20, 20, 400, false, 18},  // at the target counts as not below it
         {20, 30, 400, false, 28},
     };
     for (const Case& c : cases) {
@@ -503,13 +529,14 @@ TEST_F(RaceFixture, FinishingPlacesTimesTiesAndTheEndOfTheRace)
     rnd.setFallback(0.0);
     course({});
     r.Horse_Speed[2] = 8;
-    r.Kyori_X.back() = 420;  // the goal line 25 px to its right
+    r.Kyori_X.back() = 420;                              // the goal line 25 px to its right
     EXPECT_EQ(tick(), RaceEngine::TickResult::Running);  // course 3 at 40 is home
     EXPECT_EQ(s.outcome.Goal_Course[1], 3);
     EXPECT_EQ(s.outcome.Goal_Time[1], QStringLiteral("00:00:03"));
     EXPECT_EQ(r.Horse_Speed[3], 39.0f);
     EXPECT_EQ(tick(), RaceEngine::TickResult::Running);  // the other three in the same tick
-    EXPECT_EQ(std::vector<int16_t>(s.outcome.Goal_Course.begin() + 1, s.outcome.Goal_Course.end()), (std::vector<int16_t>{3, 1, 2, 4}));
+    EXPECT_EQ(std::vector<int16_t>(s.outcome.Goal_Course.begin() + 1, s.outcome.Goal_Course.end()),
+              (std::vector<int16_t>{3, 1, 2, 4}));
     for (size_t i = 2; i <= 4; ++i)
         EXPECT_EQ(s.outcome.Goal_Time[i], QStringLiteral("00:00:06"));
     EXPECT_EQ(s.outcome.Goal_Next, 5);
@@ -567,17 +594,19 @@ TEST_F(RaceFixture, ClockCountsLateTicksButNotAStall)
     openAndStart(PlayMode::GameHigh);
     r.Time_Sec = 59;
     r.Time_MS = 990;
-    struct Step { int64_t advance; int64_t min; int32_t sec; int32_t ms; const char* text; };
+    struct Step {
+        int64_t advance;
+        int64_t min;
+        int32_t sec;
+        int32_t ms;
+        const char* text;
+    };
     const Step steps[] = {
-        {30, 1, 0, 20, "01:00:02"},
-        {250, 1, 0, 270, "01:00:27"},       // late, but the game ran: counted
-        {20000, 1, 0, 300, "01:00:30"},     // stopped for 20 s: one tick
-        {2500, 1, 0, 330, "01:00:33"},
-        {7200000, 1, 0, 360, "01:00:36"},   // the computer's clock jumped 2 h
-        {700, 1, 0, 390, "01:00:39"},
-        {240, 1, 0, 630, "01:00:63"},
-        {240, 1, 0, 870, "01:00:87"},
-        {240, 1, 1, 110, "01:01:11"},
+        {30, 1, 0, 20, "01:00:02"},     {250, 1, 0, 270, "01:00:27"},      // late, but the game ran: counted
+        {20000, 1, 0, 300, "01:00:30"},                                    // stopped for 20 s: one tick
+        {2500, 1, 0, 330, "01:00:33"},  {7200000, 1, 0, 360, "01:00:36"},  // the computer's clock jumped 2 h
+        {700, 1, 0, 390, "01:00:39"},   {240, 1, 0, 630, "01:00:63"},
+        {240, 1, 0, 870, "01:00:87"},   {240, 1, 1, 110, "01:01:11"},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.advance);
@@ -657,7 +686,7 @@ TEST_F(RaceFixture, GameModeJumpKeyJumpsAnywhereAndStartsAStandingHorse)
         keys("J");  // ignored while in the air
         EXPECT_EQ(r.Horse[1].Y, ys[t]) << t;
     }
-    EXPECT_EQ(r.Jump_Step[1], 1);  // the last "J" after landing started a new jump
+    EXPECT_EQ(r.Jump_Step[1], 1);       // the last "J" after landing started a new jump
     EXPECT_EQ(r.Horse_Speed[1], 3.0f);  // Int(4 x 3 / 4) on landing
 }
 
@@ -669,17 +698,18 @@ TEST_F(RaceFixture, KeyInEntryRules)
     EXPECT_TRUE(r.In_Key.isEmpty()) << "no question yet";
     tick();
     ASSERT_EQ(r.Ques_No, 1);
-    struct Step { const char* keys; const char* entry; float speed; };
+    struct Step {
+        const char* keys;
+        const char* entry;
+        float speed;
+    };
     const Step steps[] = {
-        {"1", "1", 0},      // not complete: the horse keeps standing
-        {"3", "13", 4},     // complete, though wrong: it starts
-        {"5", "5", 4},      // a complete entry is replaced
-        {"C", "", 4},       // clears the whole entry
-        {"J", "", 4},       // no jump key in a study mode
-        {"RR", "", 0},
-        {"R", "", 0},
-        {"LLLLLLLLLLL", "", 40},
-        {"x", "", 40},
+        {"1", "1", 0},   // not complete: the horse keeps standing
+        {"3", "13", 4},  // complete, though wrong: it starts
+        {"5", "5", 4},   // a complete entry is replaced
+        {"C", "", 4},    // clears the whole entry
+        {"J", "", 4},    // no jump key in a study mode
+        {"RR", "", 0},  {"R", "", 0}, {"LLLLLLLLLLL", "", 40}, {"x", "", 40},
     };
     for (const Step& st : steps) {
         keys(st.keys);
@@ -705,8 +735,9 @@ TEST_F(RaceFixture, OpeningAndCountdownSounds)
 {
     s.player.Set_KoukaOn = kOn;
     openAndStart(kHighGame);
-    EXPECT_EQ(sound.log, QStringList({"stop", "loop:Kansei.wav", "once:Start1.wav", "once:Start1.wav",
-                                      "once:Start1.wav", "once:Start2.wav"}));
+    EXPECT_EQ(sound.log,
+              QStringList({"stop", "loop:Kansei.wav", "once:Start1.wav", "once:Start1.wav", "once:Start1.wav",
+                           "once:Start2.wav"}));
     AppState quiet;
     test::RecordingSound none;
     quiet.session.Play_Mode = kHighGame;

@@ -19,8 +19,7 @@ using namespace pako;
 
 namespace {
 
-const PlayMode kModes[] = {PlayMode::Study, PlayMode::Review, PlayMode::StudyHigh, PlayMode::Game,
-                          PlayMode::GameHigh};
+const PlayMode kModes[] = {PlayMode::Study, PlayMode::Review, PlayMode::StudyHigh, PlayMode::Game, PlayMode::GameHigh};
 
 std::vector<QuesRec> reviewList(int count)
 {
@@ -116,7 +115,8 @@ TEST(RaceSimulation, SameSeedSameRaces)
             const AppState& s = race.state();
             trace << QString::number(race.ticks()) << race.race().D_Time << s.outcome.Goal_Time[4];
             for (int i = 1; i <= s.questions.QuesCnt; ++i)
-                trace << s.questions.Ques[static_cast<size_t>(i)].QText + QString::number(s.questions.Ques[static_cast<size_t>(i)].Status);
+                trace << s.questions.Ques[static_cast<size_t>(i)].QText
+                        + QString::number(s.questions.Ques[static_cast<size_t>(i)].Status);
             race.finish();
         }
         return trace;
@@ -197,16 +197,14 @@ TEST(RaceSimTool, RefusesBadOptions)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4, '\0'));
     }
-    for (const QStringList& args : {QStringList{"--mode", "XB"}, QStringList{"--kyori", "7"},
-                                    QStringList{"--accuracy", "2"}, QStringList{"--kinds", "13"},
-                                    QStringList{"--mode", "WB", "--wrong", "/nonexistent/x.wrg"},
-                                    QStringList{"--mode", "WB", "--wrong", pipe},
-                                    QStringList{"--mode", "WB", "--wrong", dir.path()},
-                                    QStringList{"--accuracy", "nan"}, QStringList{"--accuracy", "inf"},
-                                    QStringList{"--accuracy", "-0.5"}, QStringList{"--kinds", "1,,2"},
-                                    QStringList{"--kinds", "1,2,"}, QStringList{"--kinds", ",1"},
-                                    QStringList{"--kinds", ""}, QStringList{"--mode", "B", "--wrong", wrg},
-                                    QStringList{"--mode", "HB", "--wrong", wrg}}) {
+    for (const QStringList& args :
+         {QStringList{"--mode", "XB"}, QStringList{"--kyori", "7"}, QStringList{"--accuracy", "2"},
+          QStringList{"--kinds", "13"}, QStringList{"--mode", "WB", "--wrong", "/nonexistent/x.wrg"},
+          QStringList{"--mode", "WB", "--wrong", pipe}, QStringList{"--mode", "WB", "--wrong", dir.path()},
+          QStringList{"--accuracy", "nan"}, QStringList{"--accuracy", "inf"}, QStringList{"--accuracy", "-0.5"},
+          QStringList{"--kinds", "1,,2"}, QStringList{"--kinds", "1,2,"}, QStringList{"--kinds", ",1"},
+          QStringList{"--kinds", ""}, QStringList{"--mode", "B", "--wrong", wrg},
+          QStringList{"--mode", "HB", "--wrong", wrg}}) {
         int code = 0;
         QString errors;
         EXPECT_TRUE(runSim(args, &code, &errors).isEmpty()) << args.join(' ').toStdString();

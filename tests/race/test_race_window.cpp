@@ -106,7 +106,11 @@ struct RaceWindowFixture : ::testing::Test {
 
 TEST_F(RaceWindowFixture, OpensInEveryModeWithItsCaptionAndControls)
 {
-    struct Case { const char* mode; const char* caption; bool study; };
+    struct Case {
+        const char* mode;
+        const char* caption;
+        bool study;
+    };
     const Case cases[] = {
         {" B", "ピコリン！---【がくしゅうモード】", true},
         {"WB", "ピコリン！---【ふくしゅうモード】", true},

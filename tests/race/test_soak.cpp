@@ -19,8 +19,8 @@ using namespace pako;
 
 namespace {
 
-const std::array<PlayMode, 5> kModes = {PlayMode::Study, PlayMode::Game, PlayMode::Review,
-                                      PlayMode::StudyHigh, PlayMode::GameHigh};
+const std::array<PlayMode, 5> kModes = {PlayMode::Study, PlayMode::Game, PlayMode::Review, PlayMode::StudyHigh,
+                                        PlayMode::GameHigh};
 constexpr std::array<int16_t, 4> kLengths = {5, 10, 15, 20};
 constexpr int kRaces = 1000;
 // Twenty races make one full turn of the five modes and the four lengths; the checkpoints
@@ -111,7 +111,8 @@ TEST(RaceSoak, AThousandRacesInEveryModeAndLengthEndAndLeaveNothingBehind)
         const int horses = s.params.Horse_Last - s.params.Horse_First + 1;
         ASSERT_EQ(s.outcome.Goal_Next, horses + 1) << "race " << n;
         for (int g = 2; g <= horses; ++g)
-            ASSERT_LE(s.outcome.Goal_Time[static_cast<size_t>(g - 1)], s.outcome.Goal_Time[static_cast<size_t>(g)]) << "race " << n;
+            ASSERT_LE(s.outcome.Goal_Time[static_cast<size_t>(g - 1)], s.outcome.Goal_Time[static_cast<size_t>(g)])
+                << "race " << n;
         p.finish();
 
         if (n + 1 == kFirstCheckpoint || n + 1 == kRaces) {
@@ -125,8 +126,8 @@ TEST(RaceSoak, AThousandRacesInEveryModeAndLengthEndAndLeaveNothingBehind)
     for (size_t m = 0; m < kModes.size(); ++m) {
         ASSERT_EQ(windows[m].footprintAt.size(), 2u);
         EXPECT_EQ(windows[m].footprintAt[0], windows[m].footprintAt[1])
-            << "mode '" << playModeCode(kModes[m]).toStdString() << "' keeps more after race " << kRaces << " than after race "
-            << kFirstCheckpoint;
+            << "mode '" << playModeCode(kModes[m]).toStdString() << "' keeps more after race " << kRaces
+            << " than after race " << kFirstCheckpoint;
     }
     if (!underAddressSanitizer()) {
         // A little slack for the allocator's own bookkeeping; a leak of one string a race

@@ -54,9 +54,9 @@ Listing listing(const QString& root)
         const QFileInfo info = it.fileInfo();
         const QString rel = QDir(root).relativeFilePath(path);
         // Only regular files are opened: a named pipe would wait for a writer.
-        all[rel] = info.isDir()     ? QByteArray("dir")
-                   : !info.isFile() ? QByteArray("other")
-                                    : QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex();
+        all[rel] = info.isDir() ? QByteArray("dir")
+            : !info.isFile()    ? QByteArray("other")
+                                : QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex();
     }
     return all;
 }
@@ -69,8 +69,8 @@ QStringList describe(const Listing& l)
     return out;
 }
 
-constexpr QFile::Permissions kReadOnlyForAll = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions kReadOnlyForAll =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 // A working folder "play/" with one player, taro, who has a data file with records and a
@@ -96,13 +96,15 @@ struct Folder {
         s.player.Seiseki[2].Best_Time = 4567;
         EXPECT_TRUE(Dat_Write(s.session, s.player));
         EXPECT_TRUE(Wrg_Read(s.review, s.session));
-        s.questions.Ques = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1}, QuesRec{5, 3, 2, QStringLiteral("5-3"), 1}};
+        s.questions.Ques = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 1},
+                            QuesRec{5, 3, 2, QStringLiteral("5-3"), 1}};
         s.questions.QuesCnt = 2;
         EXPECT_TRUE(Wrg_Update(s.review, s.questions, s.session.Play_Mode));
         QSettings store(storePath, QSettings::IniFormat);
         s.session.Play_Mode = PlayMode::StudyHigh;
         High_Read(s.high, store, s.session.Play_Mode);
-        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 6000, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 6000,
+                   QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         s.session.Play_Mode = PlayMode::Study;
     }
     QString path(const char* name) const { return play + u'/' + QString::fromUtf8(name); }
@@ -217,10 +219,10 @@ TEST(DiskFaults, DataOrReviewFileGoneOrAFolderIsRefused)
 {
     struct Case {
         const char* what;
-        const char* replaced;    // the file taken away
+        const char* replaced;  // the file taken away
         bool folderInItsPlace;
-        bool dataReads;          // Dat_Read can still read
-        bool reviewReads;        // Wrg_Read can still read (or create)
+        bool dataReads;    // Dat_Read can still read
+        bool reviewReads;  // Wrg_Read can still read (or create)
     };
     const Case cases[] = {
         {"data file deleted", "taro.dat", false, false, true},
@@ -346,8 +348,8 @@ TEST(DiskFaults, ASaveKeepsThePermissionsOfTheFileItReplaces)
 {
     Folder f;
     const QString data = f.path("taro.dat");
-    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-        | QFile::ReadOther;
+    const QFile::Permissions shared =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(data, shared));
     AppState s = f.s;
     s.player.Set_Kyori = 20;
@@ -406,10 +408,10 @@ TEST(DiskFaults, SavesCutShortByAFullDiskKeepTheOldFiles)
 TEST(DiskFaults, GarbageInEveryHighScoreKeyReadsAsEmptySlots)
 {
     const QString garbage[] = {
-        QStringLiteral("abc"),       QStringLiteral("-1"),          QStringLiteral("99999999999"),
-        QStringLiteral("12:34:56"),  QStringLiteral("0x20"),        QStringLiteral("1e3"),
-        QStringLiteral(""),          QStringLiteral("３０００"),     QString(5000, u'9'),
-        QStringLiteral("\"\""),      QStringLiteral("<b>1</b>"),    QStringLiteral("\t \n"),
+        QStringLiteral("abc"),      QStringLiteral("-1"),       QStringLiteral("99999999999"),
+        QStringLiteral("12:34:56"), QStringLiteral("0x20"),     QStringLiteral("1e3"),
+        QStringLiteral(""),         QStringLiteral("３０００"), QString(5000, u'9'),
+        QStringLiteral("\"\""),     QStringLiteral("<b>1</b>"), QStringLiteral("\t \n"),
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.ini"));
@@ -499,7 +501,8 @@ TEST(DiskFaults, AStaleStoreLockNeverHoldsUpTheEndOfARace)
         s.session.Play_Mode = PlayMode::StudyHigh;
         High_Read(s.high, store, s.session.Play_Mode);
         bool saved = !c.saved;
-        EXPECT_TRUE(High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)), &saved));
+        EXPECT_TRUE(High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000,
+                               QDateTime(QDate(2024, 6, 1), QTime(9, 0)), &saved));
         EXPECT_EQ(saved, c.saved);
         if (c.saved) {
             EXPECT_FALSE(QFileInfo::exists(lock));
@@ -520,7 +523,8 @@ TEST(DiskFaults, AStaleStoreLockNeverHoldsUpTheEndOfARace)
     s.session.Play_Mode = PlayMode::StudyHigh;
     High_Read(s.high, store, s.session.Play_Mode);
     bool saved = true;
-    High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)), &saved);
+    High_Check(s.high, store, s.session.Play_Mode, s.player.Own_NM, 5000, QDateTime(QDate(2024, 6, 1), QTime(9, 0)),
+               &saved);
     EXPECT_FALSE(saved);
     EXPECT_EQ(fileBytes(f.storePath), storeBefore);
 }

@@ -37,7 +37,8 @@ struct Store {
     {
         for (int i = 0; i < 10; ++i) {
             put(QStringLiteral("High_NM%1").arg(k0 + i), QStringLiteral("N%1").arg(i + 1));
-            put(QStringLiteral("High_YMD%1").arg(k0 + i), QStringLiteral("2020/01/%1 10:00:00").arg(i + 1, 2, 10, QChar(u'0')));
+            put(QStringLiteral("High_YMD%1").arg(k0 + i),
+                QStringLiteral("2020/01/%1 10:00:00").arg(i + 1, 2, 10, QChar(u'0')));
             put(QStringLiteral("High_Time%1").arg(k0 + i), QString::number(t0 + i * step));
         }
     }
@@ -89,12 +90,14 @@ TEST(HighScores, FirstRaceFillsSlotOneAndWritesThirtyKeys)
 // older entry, slot 10 replaces only slot 10, a slower time changes nothing.
 TEST(HighScores, EntryRuleShiftsTheSlowerEntriesDown)
 {
-    struct Case { int32_t t; bool entered; const char* names; };
+    struct Case {
+        int32_t t;
+        bool entered;
+        const char* names;
+    };
     const Case cases[] = {
-        {300, true, "N1 N2 はやて N3 N4 N5 N6 N7 N8 N9"},
-        {50, true, "はやて N1 N2 N3 N4 N5 N6 N7 N8 N9"},
-        {950, true, "N1 N2 N3 N4 N5 N6 N7 N8 N9 はやて"},
-        {1000, true, "N1 N2 N3 N4 N5 N6 N7 N8 N9 はやて"},
+        {300, true, "N1 N2 はやて N3 N4 N5 N6 N7 N8 N9"}, {50, true, "はやて N1 N2 N3 N4 N5 N6 N7 N8 N9"},
+        {950, true, "N1 N2 N3 N4 N5 N6 N7 N8 N9 はやて"}, {1000, true, "N1 N2 N3 N4 N5 N6 N7 N8 N9 はやて"},
         {1001, false, "N1 N2 N3 N4 N5 N6 N7 N8 N9 N10"},
     };
     for (const Case& c : cases) {
@@ -102,7 +105,8 @@ TEST(HighScores, EntryRuleShiftsTheSlowerEntriesDown)
         st.fill(1, 100, 100);
         High_Read(st.s.high, *st.settings, st.s.session.Play_Mode);
         const auto before = st.s.high.High;
-        EXPECT_EQ(High_Check(st.s.high, *st.settings, st.s.session.Play_Mode, st.s.player.Own_NM, c.t, kNow), c.entered) << c.t;
+        EXPECT_EQ(High_Check(st.s.high, *st.settings, st.s.session.Play_Mode, st.s.player.Own_NM, c.t, kNow), c.entered)
+            << c.t;
         EXPECT_EQ(st.names().join(u' '), QString::fromUtf8(c.names)) << c.t;
         if (c.entered) {
             const int slot = static_cast<int>(st.names().indexOf(QStringLiteral("はやて"))) + 1;
@@ -191,18 +195,30 @@ TEST(HighScores, AnEntryNeverLandsAboveAFasterOne)
     struct Case {
         const char* what;
         std::vector<std::pair<int, const char*>> times;  // slot, stored time text
-        const char* read;      // names in order after reading
+        const char* read;                                // names in order after reading
         int32_t raced;
-        const char* after;     // names in order after the race
+        const char* after;  // names in order after the race
     };
     const Case cases[] = {
-        {"slot 2 does not convert", {{2, "abc"}}, "N1 N3 N4 N5 N6 N7 N8 N9 N10 **********", 350,
+        {"slot 2 does not convert",
+         {{2, "abc"}},
+         "N1 N3 N4 N5 N6 N7 N8 N9 N10 **********",
+         350,
          "N1 N3 はやて N4 N5 N6 N7 N8 N9 N10"},
-        {"slot 3 beyond any race time", {{3, "720983"}}, "N1 N2 N4 N5 N6 N7 N8 N9 N10 **********", 50,
+        {"slot 3 beyond any race time",
+         {{3, "720983"}},
+         "N1 N2 N4 N5 N6 N7 N8 N9 N10 **********",
+         50,
          "はやて N1 N2 N4 N5 N6 N7 N8 N9 N10"},
-        {"slots out of order", {{1, "900"}, {9, "100"}}, "N9 N2 N3 N4 N5 N6 N7 N8 N1 N10", 850,
+        {"slots out of order",
+         {{1, "900"}, {9, "100"}},
+         "N9 N2 N3 N4 N5 N6 N7 N8 N1 N10",
+         850,
          "N9 N2 N3 N4 N5 N6 N7 N8 はやて N1"},
-        {"equal times keep their order", {{4, "300"}}, "N1 N2 N3 N4 N5 N6 N7 N8 N9 N10", 300,
+        {"equal times keep their order",
+         {{4, "300"}},
+         "N1 N2 N3 N4 N5 N6 N7 N8 N9 N10",
+         300,
          "N1 N2 はやて N3 N4 N5 N6 N7 N8 N9"},
     };
     for (const Case& c : cases) {
@@ -312,12 +328,14 @@ TEST(HighScores, NoHomeFolderMeansNoStoreOnTheDisk)
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir home;
-    struct Case { const char* what; const char* home; bool usable; };
+    struct Case {
+        const char* what;
+        const char* home;
+        bool usable;
+    };
     const Case cases[] = {
-        {"HOME unset", nullptr, false},
-        {"HOME empty", "", false},
-        {"HOME at the root", "/", false},
-        {"HOME not a folder", "/nonexistent/home", false},
+        {"HOME unset", nullptr, false},   {"HOME empty", "", false},
+        {"HOME at the root", "/", false}, {"HOME not a folder", "/nonexistent/home", false},
         {"HOME a folder", "", true},
     };
     qunsetenv("XDG_CONFIG_HOME");
@@ -343,14 +361,25 @@ TEST(HighScores, NoHomeFolderMeansNoStoreOnTheDisk)
 // The stored date is read back from the fixed form and from the other common forms.
 TEST(HighScores, DateTextsInCommonForms)
 {
-    struct Case { const char* text; QDateTime when; };
+    struct Case {
+        const char* text;
+        QDateTime when;
+    };
     const QDateTime full(QDate(2009, 3, 7), QTime(8, 5, 4));
     const QDateTime day(QDate(2009, 3, 7), QTime(0, 0));
     const Case cases[] = {
-        {"2009/03/07 08:05:04", full}, {"2009/3/7 8:05:04", full}, {"2009-03-07 08:05:04", full},
-        {"2009-03-07T08:05:04", full}, {"3/7/2009 8:05:04 AM", full}, {"2009年3月7日 8:05:04", full},
-        {"  2009/03/07   08:05:04 ", full}, {"2009/03/07", day}, {"2009/3/7", day}, {"2009-03-07", day},
-        {"2009年3月7日", day}, {"1980/01/01", emptyHighDate()},
+        {"2009/03/07 08:05:04", full},
+        {"2009/3/7 8:05:04", full},
+        {"2009-03-07 08:05:04", full},
+        {"2009-03-07T08:05:04", full},
+        {"3/7/2009 8:05:04 AM", full},
+        {"2009年3月7日 8:05:04", full},
+        {"  2009/03/07   08:05:04 ", full},
+        {"2009/03/07", day},
+        {"2009/3/7", day},
+        {"2009-03-07", day},
+        {"2009年3月7日", day},
+        {"1980/01/01", emptyHighDate()},
     };
     for (const Case& c : cases) {
         const std::optional<QDateTime> got = parseHighDate(QString::fromUtf8(c.text));

@@ -24,18 +24,19 @@ namespace {
 // The new player ひろし, byte for byte as the Windows program writes it.
 QByteArray hiroshiBytes()
 {
-    QByteArray b = hex("05 00"                                            // Set_Kyori
-                       "FF FF 00 00 00 00 00 00 00 00 00 00"              // Set_Q_Syu 1..6
-                       "00 00 00 00 00 00 00 00 00 00 00 00"              // Set_Q_Syu 7..12
-                       "00 00 00 00 FF FF"                                // Speeddown, Tenkey, KoukaOn
-                       "90 01 00 00 C8 00 00 00"                          // Kankaku1 400, Kankaku2 200
-                       "01 00"                                            // Own_Course
-                       "03 00 D0 82 FF FF EB 82 FF FF B5 82 FF FF");      // Own_NM ひろし
+    QByteArray b =
+        hex("05 00"                                        // Set_Kyori
+            "FF FF 00 00 00 00 00 00 00 00 00 00"          // Set_Q_Syu 1..6
+            "00 00 00 00 00 00 00 00 00 00 00 00"          // Set_Q_Syu 7..12
+            "00 00 00 00 FF FF"                            // Speeddown, Tenkey, KoukaOn
+            "90 01 00 00 C8 00 00 00"                      // Kankaku1 400, Kankaku2 200
+            "01 00"                                        // Own_Course
+            "03 00 D0 82 FF FF EB 82 FF FF B5 82 FF FF");  // Own_NM ひろし
     for (const char* digit : {"31", "32", "33"}) {
         const int course = digit[1] - '0' + 1;
         b += hex(QByteArray::number(course, 16).rightJustified(2, '0') + " 00");
         b += hex(QByteArray("03 00 A4 82 FF FF DC 82 FF FF ") + digit + " 00 00 00");  // うま1..3
-        b += hex("00 00 00 00 CD CC 4C 3F");                                        // speed 0, jump 0.8
+        b += hex("00 00 00 00 CD CC 4C 3F");                                           // speed 0, jump 0.8
     }
     for (int r = 1; r <= 8; ++r)
         b += hex("00 00 00 00 00 00 00 00 3F 7E 05 00 00 00 00 00 00 00 00 00 00 00 00 00");
@@ -85,8 +86,8 @@ AppState everyFieldSet()
     s.player.Etc_Speed = {0.0f, 22.0f, 40.0f, 0.4f};
     s.player.Etc_Jump = {0.0f, 0.1f, 1.0f, 0.37f};
     for (int r = 1; r <= 8; ++r) {
-        s.player.Seiseki[r] = SeisekiRec{r * 3, 5000 + r, 4000 - r, 359999 + r,
-                                  {0, int16_t(r), int16_t(-r), int16_t(32767), int16_t(r * 100)}};
+        s.player.Seiseki[r] = SeisekiRec{
+            r * 3, 5000 + r, 4000 - r, 359999 + r, {0, int16_t(r), int16_t(-r), int16_t(32767), int16_t(r * 100)}};
     }
     return s;
 }
@@ -154,17 +155,18 @@ TEST(PlayerFile, RoundTripKeepsEveryField)
 TEST(PlayerFile, AFileReadAndSavedUnchangedKeepsEveryByte)
 {
     const QByteArray windows = hiroshiBytes();
-    QByteArray odd = windows.left(42);                  // up to Own_NM
-    odd += hex("0E 00"                                  // fourteen characters:
-               "80 00 00 00 A0 00 00 00 FD 00 00 00"    // single bytes Windows maps
-               "FE 00 00 00 FF 00 00 00"
-               "82 00 00 00"                            // a lead byte alone
-               "40 85 FF FF 20 82 FF FF"                // an empty row, an impossible trail
-               "40 ED FF FF 90 87 FF FF 54 FA FF FF"    // second codes of 纊, ≒ and ¬
-               "40 F0 FF FF FF FF FF FF"                // a user-defined character, FF FF
-               "A4 82 FF FF");                          // う
-    odd += windows.mid(42 + 14, 2);                     // course of horse 1
-    odd += hex("02 00 80 00 00 00 40 85 FF FF");        // its name
+    QByteArray odd = windows.left(42);  // up to Own_NM
+    odd +=
+        hex("0E 00"                                // fourteen characters:
+            "80 00 00 00 A0 00 00 00 FD 00 00 00"  // single bytes Windows maps
+            "FE 00 00 00 FF 00 00 00"
+            "82 00 00 00"                          // a lead byte alone
+            "40 85 FF FF 20 82 FF FF"              // an empty row, an impossible trail
+            "40 ED FF FF 90 87 FF FF 54 FA FF FF"  // second codes of 纊, ≒ and ¬
+            "40 F0 FF FF FF FF FF FF"              // a user-defined character, FF FF
+            "A4 82 FF FF");                        // う
+    odd += windows.mid(42 + 14, 2);                // course of horse 1
+    odd += hex("02 00 80 00 00 00 40 85 FF FF");   // its name
     odd += windows.mid(42 + 14 + 2 + 14);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -258,7 +260,8 @@ TEST(PlayerFile, DatReadRefusesWhatCannotBeReadAndTouchesNothing)
     const QByteArray cut = bytesOf(s).left(100);
     ASSERT_TRUE(putFileBytes(dir.filePath(QStringLiteral("cut.dat")), cut));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
-    for (const QString& name : {QStringLiteral("missing.dat"), QStringLiteral("folder.dat"), QStringLiteral("cut.dat")}) {
+    for (const QString& name :
+         {QStringLiteral("missing.dat"), QStringLiteral("folder.dat"), QStringLiteral("cut.dat")}) {
         AppState t = before;
         t.session.UserFile = dir.filePath(name);
         EXPECT_FALSE(Dat_Read(t.session, t.player)) << name.toStdString();
@@ -284,8 +287,9 @@ TEST(PlayerFile, DatWriteReplacesTheFileOrLeavesItIntact)
 
     const QByteArray old = fileBytes(s.session.UserFile);
     s.player.Own_NM = QStringLiteral("あたらしい");
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
-                                                      | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(),
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     {
         test::OrdinaryUserPermissions asUser;
         EXPECT_FALSE(Dat_Write(s.session, s.player));
@@ -326,18 +330,22 @@ TEST(PlayerFile, DatWriteOnAFullDiskKeepsTheOldFile)
 // The row of a race: study rows 1..4 and game rows 5..8 by length; other modes have none.
 TEST(SeisekiUpdate, RowFollowsLengthAndMode)
 {
-    struct Case { const char* mode; int16_t kyori; int row; };
+    struct Case {
+        const char* mode;
+        int16_t kyori;
+        int row;
+    };
     const Case cases[] = {
-        {" B", 5, 1}, {" B", 10, 2}, {" B", 15, 3}, {" B", 20, 4},
-        {" G", 5, 5}, {" G", 10, 6}, {" G", 15, 7}, {" G", 20, 8},
-        {"WB", 5, 0}, {"HB", 10, 0}, {"HG", 10, 0}, {" B", 7, 0}, {" G", 0, 0},
+        {" B", 5, 1},  {" B", 10, 2}, {" B", 15, 3}, {" B", 20, 4}, {" G", 5, 5}, {" G", 10, 6}, {" G", 15, 7},
+        {" G", 20, 8}, {"WB", 5, 0},  {"HB", 10, 0}, {"HG", 10, 0}, {" B", 7, 0}, {" G", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(seisekiRow(test::modeOf(c.mode), c.kyori), c.row) << c.mode << c.kyori;
         AppState s;
         s.session.Play_Mode = test::modeOf(c.mode);
         s.params.Race_Kyori = c.kyori;
-        Seiseki_Update(s.player.Seiseki, s.session.Play_Mode, s.params.Race_Kyori, Time_Val(QStringLiteral("01:23:45")), 1);
+        Seiseki_Update(s.player.Seiseki, s.session.Play_Mode, s.params.Race_Kyori, Time_Val(QStringLiteral("01:23:45")),
+                       1);
         for (int r = 1; r <= 8; ++r)
             EXPECT_EQ(s.player.Seiseki[r].Kaisu, r == c.row ? 1 : 0) << c.mode << c.kyori << " row " << r;
     }
@@ -356,8 +364,10 @@ TEST(SeisekiUpdate, UpdatesTheRowOfTheRace)
     };
     const Case cases[] = {
         {"first race", SeisekiRec{}, "01:23:45", 1, SeisekiRec{1, 8345, 8345, 8345, {0, 1, 0, 0, 0}}},
-        {"100.5 to 100", SeisekiRec{1, 100, 100, 100, {}}, "00:01:01", 2, SeisekiRec{2, 100, 100, 101, {0, 0, 1, 0, 0}}},
-        {"101.5 to 102", SeisekiRec{1, 100, 100, 100, {}}, "00:01:03", 4, SeisekiRec{2, 102, 100, 103, {0, 0, 0, 0, 1}}},
+        {"100.5 to 100", SeisekiRec{1, 100, 100, 100, {}}, "00:01:01", 2,
+         SeisekiRec{2, 100, 100, 101, {0, 0, 1, 0, 0}}},
+        {"101.5 to 102", SeisekiRec{1, 100, 100, 100, {}}, "00:01:03", 4,
+         SeisekiRec{2, 102, 100, 103, {0, 0, 0, 0, 1}}},
         {"faster", SeisekiRec{3, 9000, 8000, 9900, {0, 1, 1, 1, 0}}, "01:00:00", 3,
          SeisekiRec{4, 8250, 6000, 9900, {0, 1, 1, 2, 0}}},
         {"32-bit overflow, a time past 59:59:99", SeisekiRec{100000, 300000, 1, 359999, {}}, "60:00:00", 0,
@@ -365,7 +375,8 @@ TEST(SeisekiUpdate, UpdatesTheRowOfTheRace)
         {"a row a jumped clock once damaged", SeisekiRec{3, 250000, 1000, 720983, {}}, "10:00:00", 0,
          SeisekiRec{4, 202500, 1000, 359999, {}}},
         {"no place", SeisekiRec{}, "00:00:50", 5, SeisekiRec{1, 50, 50, 50, {}}},
-        {"damaged count", SeisekiRec{-1, 777, 359999, 0, {}}, "00:00:50", 1, SeisekiRec{1, 50, 50, 50, {0, 1, 0, 0, 0}}},
+        {"damaged count", SeisekiRec{-1, 777, 359999, 0, {}}, "00:00:50", 1,
+         SeisekiRec{1, 50, 50, 50, {0, 1, 0, 0, 0}}},
         {"full count", SeisekiRec{2147483647, 500, 500, 500, {0, 32767, 0, 0, 0}}, "00:00:50", 1,
          SeisekiRec{2147483647, 500, 50, 500, {0, 32767, 0, 0, 0}}},
     };
@@ -374,7 +385,8 @@ TEST(SeisekiUpdate, UpdatesTheRowOfTheRace)
         s.session.Play_Mode = PlayMode::Study;
         s.params.Race_Kyori = 10;
         s.player.Seiseki[2] = c.row;
-        Seiseki_Update(s.player.Seiseki, s.session.Play_Mode, s.params.Race_Kyori, Time_Val(QString::fromLatin1(c.time)), c.juni);
+        Seiseki_Update(s.player.Seiseki, s.session.Play_Mode, s.params.Race_Kyori,
+                       Time_Val(QString::fromLatin1(c.time)), c.juni);
         EXPECT_EQ(s.player.Seiseki[2], c.expected) << c.what;
     }
 }

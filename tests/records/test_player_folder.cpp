@@ -61,8 +61,8 @@ struct PlayerFolder {
     QString path(const char* name) const { return appPath + QString::fromUtf8(name); }
     QStringList files() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
 
@@ -172,9 +172,10 @@ TEST(PlayerFolder, StartUpRemovesOnlyOldLeftoversOfSaves)
 
     EXPECT_EQ(tidyPlayerFolder(f.appPath, now.addSecs(30)).leftoversRemoved, 0);  // all younger than a minute
     EXPECT_EQ(tidyPlayerFolder(f.appPath, now.addSecs(120)).leftoversRemoved, 3);
-    EXPECT_EQ(f.files(), (QStringList{QStringLiteral("folder.dat.BBBBBB"), QStringLiteral("link.dat.AAAAAA"),
-                                      QStringLiteral("notes.txt.Ab12Cd"), QStringLiteral("taro.dat"),
-                                      QStringLiteral("taro.dat.Ab-2Cd"), QStringLiteral("taro.dat.Ab12Cd7"),
-                                      QStringLiteral("taro.dat.abc"), QStringLiteral("taro.wrg")}));
+    EXPECT_EQ(
+        f.files(),
+        (QStringList{QStringLiteral("folder.dat.BBBBBB"), QStringLiteral("link.dat.AAAAAA"),
+                     QStringLiteral("notes.txt.Ab12Cd"), QStringLiteral("taro.dat"), QStringLiteral("taro.dat.Ab-2Cd"),
+                     QStringLiteral("taro.dat.Ab12Cd7"), QStringLiteral("taro.dat.abc"), QStringLiteral("taro.wrg")}));
     EXPECT_EQ(fileBytes(f.path("taro.dat")), f.oldData);
 }

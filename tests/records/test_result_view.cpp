@@ -31,9 +31,13 @@ TEST(ResultViewChoice, KindAndModeChooseTheView)
 {
     constexpr ResultKind R = ResultKind::RaceResult;
     constexpr ResultKind K = ResultKind::Records;
-    struct Case { ResultKind kind; const char* mode; ResultViewKind view; };
+    struct Case {
+        ResultKind kind;
+        const char* mode;
+        ResultViewKind view;
+    };
     const Case cases[] = {
-        {R, "WB", ResultViewKind::WB_Result},  {R, " B", ResultViewKind::Race_Result},
+        {R, "WB", ResultViewKind::WB_Result},   {R, " B", ResultViewKind::Race_Result},
         {R, " G", ResultViewKind::Race_Result}, {K, "HB", ResultViewKind::High},
         {K, "HG", ResultViewKind::High},        {K, "WB", ResultViewKind::WB_Seiseki},
         {K, " B", ResultViewKind::Seiseki},     {K, " G", ResultViewKind::Seiseki},
@@ -81,7 +85,7 @@ TEST(RaceResultView, RowsShowCourseSwatchNameAndTime)
     AppState s;
     s.session.Play_Mode = PlayMode::Study;
     s.params.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("<b>うま2</b>"),
-                  QStringLiteral("うま3")};
+                         QStringLiteral("うま3")};
     const std::array<int16_t, 5> courses{0, 2, 1, 4, 3};
     for (int i = 1; i <= 4; ++i) {
         s.outcome.Goal_Course[i] = courses[i];
@@ -119,9 +123,9 @@ TEST(RaceResultView, RowsShowCourseSwatchNameAndTime)
 TEST(SeisekiView, RowsByModeWithEmptyCellsForUnrunDistances)
 {
     AppState s;
-    s.player.Seiseki[2] = SeisekiRec{3, 4512, 4120, 5001, {0, 1, 2, 0, 0}};       // study 1000 m
-    s.player.Seiseki[5] = SeisekiRec{1, 6000, 6000, 6000, {0, 0, 0, 0, 1}};       // game 500 m
-    s.player.Seiseki[8] = SeisekiRec{12, 20000, 18000, 25000, {0, 3, 4, 5, 0}};   // game 2000 m
+    s.player.Seiseki[2] = SeisekiRec{3, 4512, 4120, 5001, {0, 1, 2, 0, 0}};      // study 1000 m
+    s.player.Seiseki[5] = SeisekiRec{1, 6000, 6000, 6000, {0, 0, 0, 0, 1}};      // game 500 m
+    s.player.Seiseki[8] = SeisekiRec{12, 20000, 18000, 25000, {0, 3, 4, 5, 0}};  // game 2000 m
 
     s.session.Play_Mode = PlayMode::Study;
     ResultView study = buildResultView(ResultKind::Records, s);

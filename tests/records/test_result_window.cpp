@@ -23,7 +23,7 @@ AppState raceOver()
     s.session.Play_Mode = PlayMode::Study;
     s.player.Own_Course = 1;
     s.params.Horse_NM = {QString(), QStringLiteral("たろう"), QStringLiteral("うま1"), QStringLiteral("うま2"),
-                  QStringLiteral("うま3")};
+                         QStringLiteral("うま3")};
     const std::array<int16_t, 5> courses{0, 3, 1, 2, 4};
     const std::array<const char*, 5> times{"", "00:41:20", "00:41:20", "00:45:02", "00:47:10"};
     for (int i = 1; i <= 4; ++i) {

@@ -87,8 +87,8 @@ TEST(ReviewFile, EntriesAreByteForByteTheWindowsOnes)
 
 TEST(ReviewFile, RoundTripKeepsOrderAndDuplicates)
 {
-    const std::vector<QuesRec> list = listOf({q(7, 2, u"+"), q(9, 4, u"-"), q(7, 2, u"+"),
-                                              QuesRec{6, 3, 2, QStringLiteral("6÷3"), 0}});
+    const std::vector<QuesRec> list =
+        listOf({q(7, 2, u"+"), q(9, 4, u"-"), q(7, 2, u"+"), QuesRec{6, 3, 2, QStringLiteral("6÷3"), 0}});
     bool complete = false;
     EXPECT_EQ(readBytes(bytesOf(list, 4), &complete), list);
     EXPECT_TRUE(complete);
@@ -163,8 +163,9 @@ TEST(ReviewFile, AListThatIsNotWholeIsRefusedAndLeftAsItIs)
 TEST(ReviewFile, AListReadAndSavedUnchangedKeepsEveryByte)
 {
     Player p(" B");
-    const QByteArray odd = hex("01 00 00 00 07 00 02 00 09 00 04 00"
-                               "37 00 00 00 FD 00 00 00 40 85 FF FF 32 00 00 00");
+    const QByteArray odd =
+        hex("01 00 00 00 07 00 02 00 09 00 04 00"
+            "37 00 00 00 FD 00 00 00 40 85 FF FF 32 00 00 00");
     ASSERT_TRUE(putFileBytes(p.file(), odd));
     ASSERT_TRUE(Wrg_Read(p.s.review, p.s.session));
     ASSERT_EQ(p.s.review.WrongCnt, 1);
@@ -212,16 +213,28 @@ TEST(ReviewFile, WrgUpdateRebuildsInReviewAndExtendsInStudy)
         std::vector<QuesRec> raced;
         std::vector<QuesRec> after;
     };
-    auto with = [](QuesRec r, int16_t status) { r.Status = status; return r; };
+    auto with = [](QuesRec r, int16_t status) {
+        r.Status = status;
+        return r;
+    };
     const std::vector<Case> cases = {
-        {"review, 3 of 5 right", "WB", listOf({a, b, c, d, e}),
-         {with(a, 9), with(b, 1), with(c, 9), with(d, 0), with(e, 9)}, listOf({b, d})},
+        {"review, 3 of 5 right",
+         "WB",
+         listOf({a, b, c, d, e}),
+         {with(a, 9), with(b, 1), with(c, 9), with(d, 0), with(e, 9)},
+         listOf({b, d})},
         {"review, all right", "WB", listOf({a, b}), {with(a, 9), with(b, 9)}, listOf({})},
         {"review, both copies must clear", "WB", listOf({a, a}), {with(a, 9), with(a, 1)}, listOf({a})},
-        {"review, list longer than the race", "WB", listOf({a, b, c, d, e}),
-         {with(a, 9), with(b, 1), with(c, 9)}, listOf({b, d, e})},
-        {"study appends missed", " B", listOf({a, b}),
-         {with(c, 1), with(d, 9), with(e, 0), with(a, 1)}, listOf({a, b, c, a})},
+        {"review, list longer than the race",
+         "WB",
+         listOf({a, b, c, d, e}),
+         {with(a, 9), with(b, 1), with(c, 9)},
+         listOf({b, d, e})},
+        {"study appends missed",
+         " B",
+         listOf({a, b}),
+         {with(c, 1), with(d, 9), with(e, 0), with(a, 1)},
+         listOf({a, b, c, a})},
         {"study, nothing missed", " B", listOf({a}), {with(b, 9)}, listOf({a})},
         {"game adds nothing", " G", listOf({a}), {with(b, 1)}, listOf({a})},
         {"high score adds nothing", "HB", listOf({a}), {with(b, 1)}, listOf({a})},
@@ -237,8 +250,7 @@ TEST(ReviewFile, WrgUpdateRebuildsInReviewAndExtendsInStudy)
         EXPECT_TRUE(Wrg_Update(p.s.review, p.s.questions, p.s.session.Play_Mode)) << cs.what;
         EXPECT_EQ(p.s.review.WrongQues, cs.after) << cs.what;
         EXPECT_EQ(p.s.review.WrongCnt, static_cast<int32_t>(cs.after.size()) - 1) << cs.what;
-        const bool writes = test::modeOf(cs.mode) == PlayMode::Review
-            || test::modeOf(cs.mode) == PlayMode::Study;
+        const bool writes = test::modeOf(cs.mode) == PlayMode::Review || test::modeOf(cs.mode) == PlayMode::Study;
         EXPECT_EQ(fileBytes(p.file()), writes ? bytesOf(cs.after, p.s.review.WrongCnt) : QByteArray()) << cs.what;
     }
 }
@@ -276,8 +288,9 @@ TEST(ReviewFile, WrgWriteFailureKeepsTheOldFile)
     }
     EXPECT_EQ(fileBytes(p.file()), old);
 
-    ASSERT_TRUE(QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
-                                                        | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(
+        p.dir.path(),
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     {
         test::OrdinaryUserPermissions asUser;
         EXPECT_FALSE(Wrg_Write(p.s.review));

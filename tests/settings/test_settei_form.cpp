@@ -31,10 +31,7 @@ RaceParams nextRace(const AppState& s)
     return p;
 }
 
-bool isPermutation(const AppState& s)
-{
-    return isCoursePermutation(s.player.Own_Course, s.player.Etc_Course);
-}
+bool isPermutation(const AppState& s) { return isCoursePermutation(s.player.Own_Course, s.player.Etc_Course); }
 
 TEST(SetteiForm, NewPlayerLoadsAsShown)
 {
@@ -61,12 +58,19 @@ TEST(SetteiForm, NewPlayerLoadsAsShown)
 // Stored values show in single precision: 0.8 is 80 and 22 is 55, not 79 or 54.
 TEST(SetteiForm, StoredValuesShowAsWholePercentAndMetres)
 {
-    struct Case { float speed; float jump; int32_t k1; int32_t k2; int speedShown; int jumpShown; int m1; int m2; };
+    struct Case {
+        float speed;
+        float jump;
+        int32_t k1;
+        int32_t k2;
+        int speedShown;
+        int jumpShown;
+        int m1;
+        int m2;
+    };
     const Case cases[] = {
-        {22.0f, 0.8f, 400, 200, 55, 80, 50, 25},
-        {40.0f, 1.0f, 800, 800, 100, 100, 100, 100},
-        {0.0f, 0.1f, 200, 0, 0, 10, 25, 0},
-        {12.0f, 0.3f, 208, 8, 30, 30, 26, 1},
+        {22.0f, 0.8f, 400, 200, 55, 80, 50, 25}, {40.0f, 1.0f, 800, 800, 100, 100, 100, 100},
+        {0.0f, 0.1f, 200, 0, 0, 10, 25, 0},      {12.0f, 0.3f, 208, 8, 30, 30, 26, 1},
         {21.0f, 0.29f, 404, 4, 52, 29, 50, 0},  // 52.5 and 50.5 go to the even neighbour
     };
     for (const Case& c : cases) {
@@ -88,7 +92,7 @@ TEST(SetteiForm, MovedSlidersConvertBackAndUntouchedValuesStayExact)
     AppState s = newPlayer();
     s.player.Etc_Speed[1] = 21.0f;  // 52.5 %: shown as 52, which would come back as 20.8
     s.player.Etc_Jump[1] = 0.29f;
-    s.player.Set_Kankaku1 = 404;    // 50.5 m
+    s.player.Set_Kankaku1 = 404;  // 50.5 m
     test::RecordingSound sound;
     SettingsForm f = loadSettingsForm(s.player, s.session.Kankaku_Base);
     f.speedPercent[2] = 55;
@@ -174,7 +178,12 @@ TEST(SetteiForm, DamagedCourseAssignmentStartsFromTheNewPlayersOne)
 // The cheering loop follows the switch; an unchanged "on" leaves a playing loop alone.
 TEST(SetteiForm, SoundSwitchStartsAndStopsTheCheer)
 {
-    struct Case { int16_t stored; bool checked; QStringList calls; int16_t after; };
+    struct Case {
+        int16_t stored;
+        bool checked;
+        QStringList calls;
+        int16_t after;
+    };
     const Case cases[] = {
         {kOff, true, {"stop", "loop:Kansei.wav"}, kOn},
         {kOn, true, {}, kOn},

@@ -117,13 +117,15 @@ TEST_F(SetteiWindow, ControlsSitAtTheirTwips)
         int left, top, width;  // width -1: not checked
     };
     std::vector<Row> rows = {
-        {"Label2", tabs, 120, 600, -1},       {"txtOwn_NM", tabs, 1920, 600, 1815}, {"picSettei", tabs, 10, 960, -1},
-        {"Label1", panel, 720, 3360, -1},     {"cmdSettei2", tabs, 1080, 4850, -1}, {"cmdSettei3", tabs, 3360, 4850, -1},
-        {"lblKyori", tabs, 240, 600, -1},     {"lstKyori", tabs, 720, 600, 1335},   {"chkSpeeddown", tabs, 2280, 600, -1},
-        {"chkTenkey", tabs, 2280, 840, -1},   {"chkKoukaOn", tabs, 2280, 1080, -1}, {"frmQ_Syu", tabs, 240, 1560, 2415},
+        {"Label2", tabs, 120, 600, -1},         {"txtOwn_NM", tabs, 1920, 600, 1815},
+        {"picSettei", tabs, 10, 960, -1},       {"Label1", panel, 720, 3360, -1},
+        {"cmdSettei2", tabs, 1080, 4850, -1},   {"cmdSettei3", tabs, 3360, 4850, -1},
+        {"lblKyori", tabs, 240, 600, -1},       {"lstKyori", tabs, 720, 600, 1335},
+        {"chkSpeeddown", tabs, 2280, 600, -1},  {"chkTenkey", tabs, 2280, 840, -1},
+        {"chkKoukaOn", tabs, 2280, 1080, -1},   {"frmQ_Syu", tabs, 240, 1560, 2415},
         {"lblKankaku11", tabs, 2760, 1680, -1}, {"hscKankaku1", tabs, 2760, 2040, 1900},
         {"lblKankaku21", tabs, 2685, 2400, -1}, {"hscKankaku2", tabs, 2760, 2750, 1900},
-        {"cmdSettei0", tabs, 1080, 4850, -1}, {"cmdSettei1", tabs, 3360, 4850, -1},
+        {"cmdSettei0", tabs, 1080, 4850, -1},   {"cmdSettei1", tabs, 3360, 4850, -1},
     };
     for (int i = 1; i <= 3; ++i) {
         const int t = 1100 * (i - 1);
@@ -137,7 +139,8 @@ TEST_F(SetteiWindow, ControlsSitAtTheirTwips)
         rows.push_back({QStringLiteral("Up%1").arg(i + 1), tabs, 5030, 3425 + 350 * (i - 1), -1});
     }
     for (int c = 1; c <= 4; ++c) {
-        rows.push_back({QStringLiteral("Label%1").arg(c + 3), tabs, 2760, std::array{3350, 3695, 4040, 4400}[c - 1], -1});
+        rows.push_back(
+            {QStringLiteral("Label%1").arg(c + 3), tabs, 2760, std::array{3350, 3695, 4040, 4400}[c - 1], -1});
         rows.push_back({QStringLiteral("D_Uma_NM%1").arg(c), tabs, 3360, 3250 + 350 * (c - 1), 1335});
     }
     for (int k = 1; k <= 12; ++k) {
@@ -148,7 +151,8 @@ TEST_F(SetteiWindow, ControlsSitAtTheirTwips)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
         QWidget* control = child<QWidget>(w, row.name);
-        tabs->setCurrentIndex(tabs->indexOf(tabs->widget(0)->isAncestorOf(control) ? tabs->widget(0) : tabs->widget(1)));
+        tabs->setCurrentIndex(
+            tabs->indexOf(tabs->widget(0)->isAncestorOf(control) ? tabs->widget(0) : tabs->widget(1)));
         EXPECT_EQ(control->mapTo(row.from, QPoint(0, 0)), QPoint(twips(row.left), twips(row.top)));
         if (row.width >= 0) {
             EXPECT_EQ(control->width(), twips(row.width));
@@ -278,16 +282,16 @@ TEST_F(SetteiWindow, TypingANameUpdatesTheCourseEditor)
 // Settings a mode does not use are hidden, and OK writes them back as they were.
 TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
 {
-    struct Case { const char* mode; QStringList hidden; };
+    struct Case {
+        const char* mode;
+        QStringList hidden;
+    };
     const QStringList always{"txtOwn_NM", "chkTenkey", "chkKoukaOn", "D_Uma_NM1", "Down1", "Up4", "cmdSettei0"};
-    const QStringList candidates{"lblKyori", "lstKyori", "chkSpeeddown", "hscKankaku1", "lblKankaku1",
-                                 "lblKankaku11", "lblKankaku12", "hscKankaku2", "lblKankaku2", "lblKankaku21",
-                                 "lblKankaku22", "frmQ_Syu", "picSettei"};
+    const QStringList candidates{"lblKyori",     "lstKyori",     "chkSpeeddown", "hscKankaku1", "lblKankaku1",
+                                 "lblKankaku11", "lblKankaku12", "hscKankaku2",  "lblKankaku2", "lblKankaku21",
+                                 "lblKankaku22", "frmQ_Syu",     "picSettei"};
     const Case cases[] = {
-        {" B", {}},
-        {" G", {"frmQ_Syu", "chkSpeeddown"}},
-        {"WB", {"frmQ_Syu", "picSettei"}},
-        {"HB", candidates},
+        {" B", {}},         {" G", {"frmQ_Syu", "chkSpeeddown"}}, {"WB", {"frmQ_Syu", "picSettei"}}, {"HB", candidates},
         {"HG", candidates},
     };
     for (const Case& c : cases) {
@@ -304,7 +308,8 @@ TEST_F(SetteiWindow, HiddenByModeAndWrittenBackUnchanged)
         const AppState before = st;
         frmSettei w(st.player, st.session, sound, prompter, nullptr);
         for (const QString& name : candidates)
-            EXPECT_EQ(child<QWidget>(w, name)->isHidden(), c.hidden.contains(name)) << c.mode << " " << name.toStdString();
+            EXPECT_EQ(child<QWidget>(w, name)->isHidden(), c.hidden.contains(name))
+                << c.mode << " " << name.toStdString();
         for (const QString& name : always)
             EXPECT_FALSE(child<QWidget>(w, name)->isHidden()) << c.mode << " " << name.toStdString();
         click(w, "cmdSettei0");
@@ -340,11 +345,12 @@ TEST_F(SetteiWindow, CancelChangesNothing)
         child<QListWidget>(w, "lstKyori")->setCurrentRow(2);
         click(w, cancel);
         EXPECT_EQ(w.result(), QDialog::Rejected);
-        EXPECT_TRUE(st.player.Own_NM == before.player.Own_NM && st.player.Own_Course == before.player.Own_Course
-                    && st.player.Etc_Course == before.player.Etc_Course && st.player.Set_KoukaOn == before.player.Set_KoukaOn
-                    && st.player.Set_Tenkey == before.player.Set_Tenkey && st.player.Set_Kankaku1 == before.player.Set_Kankaku1
-                    && st.player.Etc_Speed == before.player.Etc_Speed && st.player.Set_Kyori == before.player.Set_Kyori
-                    && st.params.Horse_NM == before.params.Horse_NM)
+        EXPECT_TRUE(
+            st.player.Own_NM == before.player.Own_NM && st.player.Own_Course == before.player.Own_Course
+            && st.player.Etc_Course == before.player.Etc_Course && st.player.Set_KoukaOn == before.player.Set_KoukaOn
+            && st.player.Set_Tenkey == before.player.Set_Tenkey && st.player.Set_Kankaku1 == before.player.Set_Kankaku1
+            && st.player.Etc_Speed == before.player.Etc_Speed && st.player.Set_Kyori == before.player.Set_Kyori
+            && st.params.Horse_NM == before.params.Horse_NM)
             << cancel;
     }
     EXPECT_TRUE(sound.log.isEmpty());
@@ -362,7 +368,7 @@ TEST_F(SetteiWindow, EnterPressesOnlyAFocusedButton)
     };
     const Row rows[] = {
         {"txtOwn_NM", false, false}, {"txtEtc_NM2", false, false}, {"lstKyori", false, false},
-        {"cmdSettei0", true, true},   {"cmdSettei1", true, false},   {"cmdSettei2", true, true},
+        {"cmdSettei0", true, true},  {"cmdSettei1", true, false},  {"cmdSettei2", true, true},
         {"cmdSettei3", true, false},
     };
     for (const Row& row : rows) {
@@ -420,7 +426,8 @@ TEST_F(SetteiWindow, StudyModeRefusesNoQuestionKind)
     child<QCheckBox>(w, "chkQ_Syu1")->setChecked(false);
     child<QCheckBox>(w, "chkKoukaOn")->setChecked(false);
     click(w, "cmdSettei2");
-    EXPECT_EQ(prompter.shown, QStringList{"もんだいの しゅるいが ありません|もんだいの しゅるいを ひとつ いじょう えらんでね！"});
+    EXPECT_EQ(prompter.shown,
+              QStringList{"もんだいの しゅるいが ありません|もんだいの しゅるいを ひとつ いじょう えらんでね！"});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(child<QTabWidget>(w, "SSTab1")->currentIndex(), 1);  // where the kinds are
     EXPECT_EQ(s.player.Set_Q_Syu, before.player.Set_Q_Syu);

@@ -68,7 +68,11 @@ TEST(SettingsRecord, DatDefaultGivesTheNewPlayerSettingsAndEmptyRecords)
 // The spread default is half the base rounded with ties to even, and follows the base.
 TEST(SettingsRecord, DatDefaultSpacingFollowsTheBase)
 {
-    struct Case { int32_t base; int32_t k1; int32_t k2; };
+    struct Case {
+        int32_t base;
+        int32_t k1;
+        int32_t k2;
+    };
     const Case cases[] = {{400, 400, 200}, {401, 401, 200}, {403, 403, 202}};
     for (const Case& c : cases) {
         AppState s;
@@ -100,28 +104,44 @@ TEST(SettingsRecord, SanitizeRepairsOnlyTheBrokenField)
         {"kyori 0", [](AppState& s) { s.player.Set_Kyori = 0; }, [](AppState& s) { s.player.Set_Kyori = 5; }},
         {"kyori 15 kept", [](AppState& s) { s.player.Set_Kyori = 15; }, [](AppState& s) { s.player.Set_Kyori = 15; }},
         {"kind flag 1", [](AppState& s) { s.player.Set_Q_Syu[3] = 1; }, none},
-        {"kind flag off kept", [](AppState& s) { s.player.Set_Q_Syu[3] = 0; }, [](AppState& s) { s.player.Set_Q_Syu[3] = 0; }},
+        {"kind flag off kept", [](AppState& s) { s.player.Set_Q_Syu[3] = 0; },
+         [](AppState& s) { s.player.Set_Q_Syu[3] = 0; }},
         {"speeddown 5", [](AppState& s) { s.player.Set_Speeddown = 5; }, none},
         {"tenkey -2", [](AppState& s) { s.player.Set_Tenkey = -2; }, none},
-        {"kouka 32767", [](AppState& s) { s.player.Set_KoukaOn = 32767; }, [](AppState& s) { s.player.Set_KoukaOn = kOn; }},
-        {"kankaku1 199", [](AppState& s) { s.player.Set_Kankaku1 = 199; }, [](AppState& s) { s.player.Set_Kankaku1 = 400; }},
-        {"kankaku1 801", [](AppState& s) { s.player.Set_Kankaku1 = 801; }, [](AppState& s) { s.player.Set_Kankaku1 = 400; }},
-        {"kankaku1 200 kept", [](AppState& s) { s.player.Set_Kankaku1 = 200; }, [](AppState& s) { s.player.Set_Kankaku1 = 200; }},
-        {"kankaku2 -1", [](AppState& s) { s.player.Set_Kankaku2 = -1; }, [](AppState& s) { s.player.Set_Kankaku2 = 200; }},
-        {"kankaku2 801", [](AppState& s) { s.player.Set_Kankaku2 = 801; }, [](AppState& s) { s.player.Set_Kankaku2 = 200; }},
-        {"kankaku2 0 kept", [](AppState& s) { s.player.Set_Kankaku2 = 0; }, [](AppState& s) { s.player.Set_Kankaku2 = 0; }},
+        {"kouka 32767", [](AppState& s) { s.player.Set_KoukaOn = 32767; },
+         [](AppState& s) { s.player.Set_KoukaOn = kOn; }},
+        {"kankaku1 199", [](AppState& s) { s.player.Set_Kankaku1 = 199; },
+         [](AppState& s) { s.player.Set_Kankaku1 = 400; }},
+        {"kankaku1 801", [](AppState& s) { s.player.Set_Kankaku1 = 801; },
+         [](AppState& s) { s.player.Set_Kankaku1 = 400; }},
+        {"kankaku1 200 kept", [](AppState& s) { s.player.Set_Kankaku1 = 200; },
+         [](AppState& s) { s.player.Set_Kankaku1 = 200; }},
+        {"kankaku2 -1", [](AppState& s) { s.player.Set_Kankaku2 = -1; },
+         [](AppState& s) { s.player.Set_Kankaku2 = 200; }},
+        {"kankaku2 801", [](AppState& s) { s.player.Set_Kankaku2 = 801; },
+         [](AppState& s) { s.player.Set_Kankaku2 = 200; }},
+        {"kankaku2 0 kept", [](AppState& s) { s.player.Set_Kankaku2 = 0; },
+         [](AppState& s) { s.player.Set_Kankaku2 = 0; }},
         {"lane twice", [](AppState& s) { s.player.Etc_Course[2] = 4; }, defaultLanes},
         {"lane 0", [](AppState& s) { s.player.Own_Course = 0; }, defaultLanes},
         {"lane 5", [](AppState& s) { s.player.Etc_Course[3] = 5; }, defaultLanes},
         {"lane -1", [](AppState& s) { s.player.Etc_Course[1] = -1; }, defaultLanes},
-        {"speed 40.5", [](AppState& s) { s.player.Etc_Speed[2] = 40.5f; }, [](AppState& s) { s.player.Etc_Speed[2] = 0.0f; }},
-        {"speed -1", [](AppState& s) { s.player.Etc_Speed[1] = -1.0f; }, [](AppState& s) { s.player.Etc_Speed[1] = 0.0f; }},
-        {"speed NaN", [=](AppState& s) { s.player.Etc_Speed[3] = nan; }, [](AppState& s) { s.player.Etc_Speed[3] = 0.0f; }},
-        {"speed 40 kept", [](AppState& s) { s.player.Etc_Speed[3] = 40.0f; }, [](AppState& s) { s.player.Etc_Speed[3] = 40.0f; }},
-        {"jump 0.05", [](AppState& s) { s.player.Etc_Jump[1] = 0.05f; }, [](AppState& s) { s.player.Etc_Jump[1] = 0.8f; }},
-        {"jump 1.01", [](AppState& s) { s.player.Etc_Jump[2] = 1.01f; }, [](AppState& s) { s.player.Etc_Jump[2] = 0.8f; }},
-        {"jump NaN", [=](AppState& s) { s.player.Etc_Jump[3] = nan; }, [](AppState& s) { s.player.Etc_Jump[3] = 0.8f; }},
-        {"jump inf", [=](AppState& s) { s.player.Etc_Jump[3] = inf; }, [](AppState& s) { s.player.Etc_Jump[3] = 0.8f; }},
+        {"speed 40.5", [](AppState& s) { s.player.Etc_Speed[2] = 40.5f; },
+         [](AppState& s) { s.player.Etc_Speed[2] = 0.0f; }},
+        {"speed -1", [](AppState& s) { s.player.Etc_Speed[1] = -1.0f; },
+         [](AppState& s) { s.player.Etc_Speed[1] = 0.0f; }},
+        {"speed NaN", [=](AppState& s) { s.player.Etc_Speed[3] = nan; },
+         [](AppState& s) { s.player.Etc_Speed[3] = 0.0f; }},
+        {"speed 40 kept", [](AppState& s) { s.player.Etc_Speed[3] = 40.0f; },
+         [](AppState& s) { s.player.Etc_Speed[3] = 40.0f; }},
+        {"jump 0.05", [](AppState& s) { s.player.Etc_Jump[1] = 0.05f; },
+         [](AppState& s) { s.player.Etc_Jump[1] = 0.8f; }},
+        {"jump 1.01", [](AppState& s) { s.player.Etc_Jump[2] = 1.01f; },
+         [](AppState& s) { s.player.Etc_Jump[2] = 0.8f; }},
+        {"jump NaN", [=](AppState& s) { s.player.Etc_Jump[3] = nan; },
+         [](AppState& s) { s.player.Etc_Jump[3] = 0.8f; }},
+        {"jump inf", [=](AppState& s) { s.player.Etc_Jump[3] = inf; },
+         [](AppState& s) { s.player.Etc_Jump[3] = 0.8f; }},
         {"jump 10 % kept", [](AppState& s) { s.player.Etc_Jump[1] = jumpFromPercent(10); },
          [](AppState& s) { s.player.Etc_Jump[1] = jumpFromPercent(10); }},
     };
@@ -162,7 +182,10 @@ TEST(SettingsRecord, CoursePermutationNeedsEachLaneOnce)
 // a stored chance of 0.8 shows as 80 % and a speed of 22 as 55 %.
 TEST(SettingsRecord, ShownUnitsConvertBothWays)
 {
-    struct Spacing { int metres; int32_t pixels; };
+    struct Spacing {
+        int metres;
+        int32_t pixels;
+    };
     for (const Spacing& c : {Spacing{25, 200}, Spacing{100, 800}, Spacing{0, 0}, Spacing{50, 400}}) {
         EXPECT_EQ(pixelsFromMetres(c.metres, 400), c.pixels) << c.metres;
         EXPECT_EQ(metresFromPixels(c.pixels, 400), c.metres) << c.pixels;
@@ -196,7 +219,10 @@ TEST(SettingsRecord, ShownUnitsConvertBothWays)
 
 TEST(SettingsRecord, RoundHalfEvenTiesGoToTheEvenNeighbour)
 {
-    struct Case { double v; int64_t r; };
+    struct Case {
+        double v;
+        int64_t r;
+    };
     for (const Case& c : {Case{100.5, 100}, Case{101.5, 102}, Case{-0.5, 0}, Case{-1.5, -2}, Case{2.4999, 2},
                           Case{2.5001, 3}, Case{0.0, 0}}) {
         EXPECT_EQ(roundHalfEven(c.v), c.r) << c.v;

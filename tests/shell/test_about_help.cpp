@@ -91,7 +91,7 @@ TEST(AboutBox, ShowsItsRowsWholeOnTheWhitePanel)
     }
 
     const QList<QLabel*> labels = panel->findChildren<QLabel*>();
-    EXPECT_EQ(labels.size(), 9);   // the five rows, the build's version, two credit rows and the icon
+    EXPECT_EQ(labels.size(), 9);  // the five rows, the build's version, two credit rows and the icon
     for (QLabel* label : labels) {
         SCOPED_TRACE(label->objectName().toStdString());
         if (label->objectName() == QStringLiteral("Image1")) {
@@ -141,13 +141,13 @@ TEST(AboutBox, FrameColourIsDrawnAnewAndNeverGrey)
         frmAbout about(rnd, nullptr);
         EXPECT_EQ(about.scheme(), c.scheme);
         const QImage shot = about.grab().toImage();
-        const QRgb frame = shot.pixel(8, 185);   // left of the panel, above the rule line
+        const QRgb frame = shot.pixel(8, 185);  // left of the panel, above the rule line
         EXPECT_EQ(qRed(frame) > 100, c.red);
         EXPECT_EQ(qGreen(frame) > 100, c.green);
         EXPECT_EQ(qBlue(frame) > 100, c.blue);
         EXPECT_NE(frame, previous);
         previous = frame;
-        EXPECT_EQ(shot.pixel(200, 60), qRgb(255, 255, 255));   // the white panel covers the middle
+        EXPECT_EQ(shot.pixel(200, 60), qRgb(255, 255, 255));  // the white panel covers the middle
     }
 }
 
@@ -184,7 +184,7 @@ TEST(HelpWindow, ShowsTheDocumentOnce)
     const QString text = browser->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("こどもの みんなへ")));
     EXPECT_TRUE(text.contains(QStringLiteral("~/.config/Pako_Rin/Pako_Rin.conf")));
-    EXPECT_TRUE(browser->document()->toHtml().contains(QStringLiteral("otona")));   // the anchor survives loading
+    EXPECT_TRUE(browser->document()->toHtml().contains(QStringLiteral("otona")));  // the anchor survives loading
 }
 
 // What the help tells about a child who needs time is what the game does: the sum shows only
@@ -197,8 +197,9 @@ TEST(HelpDocument, TellsWhatReallyGivesAChildTime)
     ASSERT_GT(parents, 0);
     const QString child = html.left(parents);
     const QString adult = html.mid(parents);
-    for (const QString& wrong : {QStringLiteral("考える時間が長くなります"), QStringLiteral("← を押すと、また走り出します"),
-                                 QStringLiteral("← を おせば また はしりだすよ")}) {
+    for (const QString& wrong :
+         {QStringLiteral("考える時間が長くなります"), QStringLiteral("← を押すと、また走り出します"),
+          QStringLiteral("← を おせば また はしりだすよ")}) {
         EXPECT_FALSE(html.contains(wrong)) << wrong.toStdString();
     }
     EXPECT_TRUE(child.contains(QStringLiteral("→ を おして うまを とめよう")));
@@ -248,7 +249,11 @@ TEST(HelpWindow, LoadsOnlySaneFilesOfItsOwnFolder)
     HelpBrowser browser(f.folder);
     browser.setSource(QUrl::fromLocalFile(f.document()));
     ASSERT_TRUE(browser.toPlainText().contains(QStringLiteral("help")));
-    struct Case { const char* url; int type; bool loads; };
+    struct Case {
+        const char* url;
+        int type;
+        bool loads;
+    };
     const Case cases[] = {
         {"ok.png", QTextDocument::ImageResource, true},
         {"link-in.png", QTextDocument::ImageResource, true},
@@ -271,8 +276,8 @@ TEST(HelpWindow, LoadsOnlySaneFilesOfItsOwnFolder)
     const QImage red = QImage(f.folder + QStringLiteral("/ok.png"));
     for (const Case& c : cases) {
         const QVariant got = browser.loadResource(c.type, QUrl(QString::fromLatin1(c.url)));
-        const bool loaded = c.type == QTextDocument::ImageResource ? got.value<QImage>() == red
-                                                                   : !got.toByteArray().isEmpty();
+        const bool loaded =
+            c.type == QTextDocument::ImageResource ? got.value<QImage>() == red : !got.toByteArray().isEmpty();
         EXPECT_EQ(loaded, c.loads) << c.url;
         // A refusal is an answer all the same (see below).
         EXPECT_TRUE(got.isValid()) << c.url;
@@ -315,13 +320,17 @@ TEST(HelpWindow, ARefusedPictureIsNotLoadedBehindTheViewersBack)
 // out of the folder, a file beyond 2 MB, a folder) gets the missing-document message, at once.
 TEST(HelpWindow, ADocumentThatIsNoSaneFileGivesTheMissingMessage)
 {
-    struct Case { const char* what; std::function<void(const HelpFolder&)> make; };
+    struct Case {
+        const char* what;
+        std::function<void(const HelpFolder&)> make;
+    };
     const Case cases[] = {
         {"named pipe", [](const HelpFolder& f) { mkfifo(QFile::encodeName(f.document()).constData(), 0600); }},
         {"link to /dev/zero", [](const HelpFolder& f) { QFile::link(QStringLiteral("/dev/zero"), f.document()); }},
         {"link out of the folder",
          [](const HelpFolder& f) { QFile::link(f.dir.filePath(QStringLiteral("outside.png")), f.document()); }},
-        {"beyond 2 MB", [](const HelpFolder& f) { f.put(QStringLiteral("Pako_Rin.html"), QByteArray(3 * 1024 * 1024, 'x')); }},
+        {"beyond 2 MB",
+         [](const HelpFolder& f) { f.put(QStringLiteral("Pako_Rin.html"), QByteArray(3 * 1024 * 1024, 'x')); }},
         {"folder", [](const HelpFolder& f) { QDir().mkpath(f.document()); }},
     };
     for (const Case& c : cases) {
@@ -342,10 +351,11 @@ TEST(HelpWindow, BadPicturesInTheDocumentAreLeftOut)
 {
     HelpFolder f;
     QString html = readAll(kHelpSource);
-    html.replace(QStringLiteral("</body>"), QStringLiteral("<img src=\"/dev/zero\"><img src=\"fifo.png\">"
-                                                           "<img src=\"big.bin\"><img src=\"huge.ppm\">"
-                                                           "<img src=\"link-zero.png\"><img src=\"ok.png\">"
-                                                           "<link rel=\"stylesheet\" href=\"/dev/zero\"></body>"));
+    html.replace(QStringLiteral("</body>"),
+                 QStringLiteral("<img src=\"/dev/zero\"><img src=\"fifo.png\">"
+                                "<img src=\"big.bin\"><img src=\"huge.ppm\">"
+                                "<img src=\"link-zero.png\"><img src=\"ok.png\">"
+                                "<link rel=\"stylesheet\" href=\"/dev/zero\"></body>"));
     f.put(QStringLiteral("Pako_Rin.html"), html.toUtf8());
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(f.folder);  // the game runs in its folder, so names resolve there too

@@ -71,7 +71,7 @@ QByteArray fileBytes(const QString& path)
 struct EndToEnd : ::testing::Test {
     int raceEnds = 0;  // how often a race window said its race was over
     QTemporaryDir root;
-    QString dir;   // the game's working folder, inside `root`
+    QString dir;  // the game's working folder, inside `root`
     AppState state;
     SeededRandom rnd{42};
     test::FakeClock clock;
@@ -133,11 +133,13 @@ struct EndToEnd : ::testing::Test {
             const int own = state.player.Own_Course;
             if (r.Horse_Run[static_cast<size_t>(own)] == kOn && r.Horse_Speed[static_cast<size_t>(own)] < r.Max_Speed)
                 QTest::keyClick(w, Qt::Key_Left);
-            if (r.Ques_No != 0 && (r.Ques_No != typedFor || r.In_Key.isEmpty()) && r.Horse_Jump[static_cast<size_t>(own)] == 0) {
+            if (r.Ques_No != 0 && (r.Ques_No != typedFor || r.In_Key.isEmpty())
+                && r.Horse_Jump[static_cast<size_t>(own)] == 0) {
                 const QuesRec& q = state.questions.Ques[static_cast<size_t>(r.Ques_No)];
                 QString entry = QString::number(q.Ans);
                 if (!missed) {
-                    entry = QString::number((q.Ans + 1) % (entry.size() == 1 ? 10 : 100)).rightJustified(entry.size(), u'1');
+                    entry = QString::number((q.Ans + 1) % (entry.size() == 1 ? 10 : 100))
+                                .rightJustified(entry.size(), u'1');
                     missed = true;
                 }
                 QTest::keyClicks(w, entry);
@@ -202,8 +204,8 @@ TEST_F(EndToEnd, AStudyRaceUpdatesRecordsReviewListAndDataFile)
     EXPECT_EQ(reread.player.Seiseki[1].Kaisu, 1);
     EXPECT_GT(reread.player.Seiseki[1].Best_Time, 0);
     EXPECT_LT(reread.player.Seiseki[1].Best_Time, kNoTime);
-    EXPECT_EQ(reread.player.Seiseki[1].Juni_Su[1] + reread.player.Seiseki[1].Juni_Su[2] + reread.player.Seiseki[1].Juni_Su[3]
-                  + reread.player.Seiseki[1].Juni_Su[4],
+    EXPECT_EQ(reread.player.Seiseki[1].Juni_Su[1] + reread.player.Seiseki[1].Juni_Su[2]
+                  + reread.player.Seiseki[1].Juni_Su[3] + reread.player.Seiseki[1].Juni_Su[4],
               1);
     ASSERT_TRUE(Wrg_Read(reread.review, reread.session));
     EXPECT_EQ(reread.review.WrongCnt, 1);
@@ -217,7 +219,8 @@ TEST_F(EndToEnd, ClearingTheReviewListClosesTheRaceWindow)
     registerName(QStringLiteral("taro"));
     state.session.UserFile = dir + QStringLiteral("/taro.dat");
     state.review.Wrg_File = dir + QStringLiteral("/taro.wrg");
-    state.review.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 0}, QuesRec{5, 3, 8, QStringLiteral("5+3"), 0}};
+    state.review.WrongQues = {QuesRec{}, QuesRec{7, 2, 9, QStringLiteral("7+2"), 0},
+                              QuesRec{5, 3, 8, QStringLiteral("5+3"), 0}};
     state.review.WrongCnt = 2;
     ASSERT_TRUE(Wrg_Write(state.review));
 

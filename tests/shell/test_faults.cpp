@@ -50,8 +50,8 @@ constexpr int kStudy = 0, kGame = 1, kReview = 2, kHighStudy = 3;
 
 constexpr QFile::Permissions kOpenForAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-constexpr QFile::Permissions kReadOnlyForAll = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions kReadOnlyForAll =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 // Every path under a folder with its content's hash ("dir" for a folder, "other" for anything
 // that is neither folder nor regular file).
@@ -64,9 +64,8 @@ std::map<QString, QByteArray> listing(const QString& root)
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
         // Only regular files are opened: a named pipe would wait for a writer.
-        all[QDir(root).relativeFilePath(path)] =
-            info.isDir()     ? QByteArray("dir")
-            : !info.isFile() ? QByteArray("other")
+        all[QDir(root).relativeFilePath(path)] = info.isDir() ? QByteArray("dir")
+            : !info.isFile()                                  ? QByteArray("other")
                              : QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex();
     }
     return all;
@@ -128,7 +127,8 @@ struct Game : ::testing::Test {
         ASSERT_TRUE(Dat_Write(s.session, s.player));
         s.review.Wrg_File = path(name + QStringLiteral(".wrg"));
         for (int i = 1; i <= missed; ++i)
-            s.review.WrongQues.push_back(QuesRec{int16_t(i), 2, int16_t(i + 2), QString::number(i) + QStringLiteral("+2"), 0});
+            s.review.WrongQues.push_back(
+                QuesRec{int16_t(i), 2, int16_t(i + 2), QString::number(i) + QStringLiteral("+2"), 0});
         s.review.WrongCnt = missed;
         ASSERT_TRUE(Wrg_Write(s.review));
     }
@@ -177,8 +177,7 @@ struct Game : ::testing::Test {
             w->Timer1_Timer();
         }
         ASSERT_TRUE(alive.isNull() || raceEnds == endsBefore + 1)
-            << "race not over: " << (alive ? raceEnds : -1) << " ends, "
-            << w->engine().race().D_Time.toStdString();
+            << "race not over: " << (alive ? raceEnds : -1) << " ends, " << w->engine().race().D_Time.toStdString();
     }
 };
 
@@ -387,9 +386,10 @@ TEST_F(Game, AReadOnlyWorkingFolderKeepsEveryFileAndSaysSo)
         frmMain* w = launch(QStringLiteral("taro"), kStudy);
         ASSERT_NE(w, nullptr);
         race(w);
-        EXPECT_EQ(prompter.shown, (QStringList{message(kDataErrorTitle, kReviewReadErrorText),
-                                               message(kDataErrorTitle, kReviewWriteErrorText),
-                                               message(kDataErrorTitle, kDataWriteErrorText)}));
+        EXPECT_EQ(prompter.shown,
+                  (QStringList{message(kDataErrorTitle, kReviewReadErrorText),
+                               message(kDataErrorTitle, kReviewWriteErrorText),
+                               message(kDataErrorTitle, kDataWriteErrorText)}));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -428,8 +428,9 @@ TEST_F(Game, ADiskThatFillsUpDuringTheSaveKeepsTheOldFiles)
         test::FileSizeLimit disk(64);  // both files are larger
         race(w);
     }
-    EXPECT_EQ(prompter.shown, (QStringList{message(kDataErrorTitle, kReviewWriteErrorText),
-                                           message(kDataErrorTitle, kDataWriteErrorText)}));
+    EXPECT_EQ(
+        prompter.shown,
+        (QStringList{message(kDataErrorTitle, kReviewWriteErrorText), message(kDataErrorTitle, kDataWriteErrorText)}));
     EXPECT_EQ(describe(listing(root.path())), describe(before));
     w->close();
 }
@@ -440,9 +441,14 @@ TEST_F(Game, ADiskThatFillsUpDuringTheSaveKeepsTheOldFiles)
 TEST_F(Game, GarbageInEveryHighScoreKeyLeavesTheGameUsable)
 {
     addPlayer(QStringLiteral("taro"));
-    const QString garbage[] = {QStringLiteral("abc"), QStringLiteral("-5"), QStringLiteral("1e9"),
-                               QStringLiteral("99999999999"), QString(), QStringLiteral("<b>7</b>"),
-                               QStringLiteral("2024/13/45 99:99:99"), QStringLiteral("１２３")};
+    const QString garbage[] = {QStringLiteral("abc"),
+                               QStringLiteral("-5"),
+                               QStringLiteral("1e9"),
+                               QStringLiteral("99999999999"),
+                               QString(),
+                               QStringLiteral("<b>7</b>"),
+                               QStringLiteral("2024/13/45 99:99:99"),
+                               QStringLiteral("１２３")};
     {
         QSettings raw(storePath, QSettings::IniFormat);
         int n = 0;
@@ -482,8 +488,9 @@ TEST_F(Game, AHighScoreTableThatCannotBeSavedIsReported)
     frmMain* w = launch(QStringLiteral("taro"), kHighStudy);
     ASSERT_NE(w, nullptr);
     race(w);
-    EXPECT_EQ(prompter.shown, (QStringList{message(kHighEnteredTitle, kHighEnteredText),
-                                           message(kDataErrorTitle, kHighWriteErrorText)}));
+    EXPECT_EQ(
+        prompter.shown,
+        (QStringList{message(kHighEnteredTitle, kHighEnteredText), message(kDataErrorTitle, kHighWriteErrorText)}));
     EXPECT_EQ(state.high.High[1].High_NM, QStringLiteral("taro"));
     EXPECT_EQ(describe(listing(root.path())), describe(before));
     w->close();
@@ -501,7 +508,8 @@ TEST_F(Game, AStoreThatDidNotParseIsSavedWithoutAFalseMessage)
     frmMain* w = launch(QStringLiteral("taro"), kHighStudy);
     ASSERT_NE(w, nullptr);
     race(w);
-    EXPECT_FALSE(prompter.shown.contains(message(kDataErrorTitle, kHighWriteErrorText))) << prompter.shown.join(u'\n').toStdString();
+    EXPECT_FALSE(prompter.shown.contains(message(kDataErrorTitle, kHighWriteErrorText)))
+        << prompter.shown.join(u'\n').toStdString();
     QSettings back(storePath, QSettings::IniFormat);
     EXPECT_EQ(back.status(), QSettings::NoError);
     EXPECT_EQ(back.value(QStringLiteral("Setting/High_NM1")).toString(), QStringLiteral("taro"));

@@ -56,7 +56,8 @@ QByteArray defaultFile(const QString& name)
         out << 0.0f << 0.8f;
     }
     for (int r = 1; r <= 8; ++r)
-        out << qint32(0) << qint32(0) << qint32(359999) << qint32(0) << qint16(0) << qint16(0) << qint16(0) << qint16(0);
+        out << qint32(0) << qint32(0) << qint32(359999) << qint32(0) << qint16(0) << qint16(0) << qint16(0)
+            << qint16(0);
     return bytes;
 }
 
@@ -148,7 +149,9 @@ TEST_F(Registration, ExistingNameAndYesStartsAfresh)
     frmNM_IN w(s.session, s.player, prompter, nullptr);
     box(w)->setText(QStringLiteral("taro"));
     clickOk(w);
-    EXPECT_EQ(prompter.shown, QStringList{"まえのデータをけしますよ|このなまえはだれかがいれています。まえのデータをけしてもいいですか？"});
+    EXPECT_EQ(
+        prompter.shown,
+        QStringList{"まえのデータをけしますよ|このなまえはだれかがいれています。まえのデータをけしてもいいですか？"});
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_FALSE(w.wasNew());
     EXPECT_EQ(readAll(file(QStringLiteral("taro.dat"))), defaultFile(QStringLiteral("taro")));
@@ -204,7 +207,8 @@ TEST_F(Registration, EnterPressesTheFocusedButton)
         const char* name;
         QDialog::DialogCode result;
     };
-    for (const Row& row : {Row{"cmdNM_IN0", "jiro", QDialog::Accepted}, Row{"cmdNM_IN1", "saburo", QDialog::Rejected}}) {
+    for (const Row& row :
+         {Row{"cmdNM_IN0", "jiro", QDialog::Accepted}, Row{"cmdNM_IN1", "saburo", QDialog::Rejected}}) {
         SCOPED_TRACE(row.button);
         frmNM_IN w(s.session, s.player, prompter, nullptr);
         w.show();
@@ -237,10 +241,31 @@ TEST_F(Registration, UnsafeNamesAreRefusedBeforeAnyFileIsTouched)
     write(QStringLiteral("a.dat"), QByteArray(3, 'a'));
     const QStringList before = tree(tmp.path());
     const QString names[] = {
-        "../escape", "sub/name", "back\\slash", "c:drive", "star*", "what?", "say\"hi\"", "<tag>", "pi|pe",
-        "tab\tname", QString("nul") + QChar(0) + "x", QString("bell") + QChar(7), QString("del") + QChar(0x7f),
-        ".", "..", " taro", "taro ", ".hidden", "taro.", "\u3000たろう", "たろう\u3000",
-        "😀", "café", QString(300, QChar(u'a')), QString(84, QChar(u'あ')),
+        "../escape",
+        "sub/name",
+        "back\\slash",
+        "c:drive",
+        "star*",
+        "what?",
+        "say\"hi\"",
+        "<tag>",
+        "pi|pe",
+        "tab\tname",
+        QString("nul") + QChar(0) + "x",
+        QString("bell") + QChar(7),
+        QString("del") + QChar(0x7f),
+        ".",
+        "..",
+        " taro",
+        "taro ",
+        ".hidden",
+        "taro.",
+        "\u3000たろう",
+        "たろう\u3000",
+        "😀",
+        "café",
+        QString(300, QChar(u'a')),
+        QString(84, QChar(u'あ')),
     };
     prompter.answerYes = true;
     for (const QString& name : names) {
@@ -334,8 +359,9 @@ TEST(QtTexts, TheEraseQuestionHasJapaneseButtonsWhenTheCatalogueIsThere)
             box->button(QMessageBox::No)->click();
         });
         MessageBoxPrompter prompter;
-        EXPECT_FALSE(prompter.askYesNo(nullptr, QStringLiteral("まえのデータをけしますよ"),
-                                       QStringLiteral("このなまえはだれかがいれています。まえのデータをけしてもいいですか？")));
+        EXPECT_FALSE(
+            prompter.askYesNo(nullptr, QStringLiteral("まえのデータをけしますよ"),
+                              QStringLiteral("このなまえはだれかがいれています。まえのデータをけしてもいいですか？")));
         EXPECT_EQ(yes, row.yes);
         EXPECT_EQ(no, row.no);
         EXPECT_TRUE(noIsDefault);

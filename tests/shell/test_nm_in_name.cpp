@@ -14,15 +14,18 @@ namespace {
 
 TEST(PlayerName, ProblemsByName)
 {
-    struct Case { QString name; NameProblem problem; };
+    struct Case {
+        QString name;
+        NameProblem problem;
+    };
     const Case cases[] = {
         {"taro", NameProblem::None},
         {"たろう", NameProblem::None},
         {"ﾀﾛｳ", NameProblem::None},
-        {"う ま", NameProblem::None},          // a space inside is fine
+        {"う ま", NameProblem::None},  // a space inside is fine
         {"a.b", NameProblem::None},
-        {"①Ⅱ～", NameProblem::None},          // code page 932 has them
-        {"ぴこ〜", NameProblem::None},          // the JIS wave dash, stored as Windows stores it
+        {"①Ⅱ～", NameProblem::None},    // code page 932 has them
+        {"ぴこ〜", NameProblem::None},  // the JIS wave dash, stored as Windows stores it
         {"", NameProblem::Empty},
         {"a/b", NameProblem::ForbiddenCharacter},
         {"a\\b", NameProblem::ForbiddenCharacter},
@@ -50,7 +53,7 @@ TEST(PlayerName, ProblemsByName)
         // name + ".dat" + the 7 bytes of a save's temporary name: 255 bytes at most
         {QString(244, QChar(u'x')), NameProblem::None},
         {QString(245, QChar(u'x')), NameProblem::TooLong},
-        {QString(81, QChar(u'あ')), NameProblem::None},     // 243 bytes of UTF-8
+        {QString(81, QChar(u'あ')), NameProblem::None},  // 243 bytes of UTF-8
         {QString(82, QChar(u'あ')), NameProblem::TooLong},
         {QString(80, QChar(u'あ')) + "abcd", NameProblem::None},
         {QString(80, QChar(u'あ')) + "abcde", NameProblem::TooLong},

@@ -92,7 +92,7 @@ TEST(CommandLine, OptionsActionsAndTexts)
         QStringList args;
         Action action;
         const char* folder;
-        const char* textHas;   // a part of the text to print ("" for nothing to print)
+        const char* textHas;  // a part of the text to print ("" for nothing to print)
     };
     const QString p = QStringLiteral("/usr/bin/pako-rin");
     const Case cases[] = {
@@ -178,10 +178,10 @@ TEST(ChildrenFolder, FolderThatCannotBeMadeOrWrittenIsReported)
 
     // A folder everybody may read and nobody may write, reached through a folder everybody may
     // enter (the checks run as an ordinary user, also when the tests run as root).
-    const QFile::Permissions enter = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    const QFile::Permissions readOnlyForAll = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                              QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions enter = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions readOnlyForAll =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     const QString readOnly = root.filePath(QStringLiteral("readonly"));
     ASSERT_TRUE(QDir().mkpath(readOnly + QStringLiteral("/inner")));
     ASSERT_TRUE(QFile::setPermissions(root.path(), enter));

@@ -296,9 +296,11 @@ TEST(SingleInstance, ARunningCopyRefusesASecondInItsFolderOrStore)
         SingleInstance::Result expected;
     };
     const Case cases[] = {
-        {"same folder, other store", {folderLock, SingleInstance::storeLockPath(otherStore)},
+        {"same folder, other store",
+         {folderLock, SingleInstance::storeLockPath(otherStore)},
          SingleInstance::Result::AnotherCopyRuns},
-        {"other folder, same store", {SingleInstance::folderLockPath(otherFolder), storeLock},
+        {"other folder, same store",
+         {SingleInstance::folderLockPath(otherFolder), storeLock},
          SingleInstance::Result::AnotherCopyRuns},
         {"other folder, other store",
          {SingleInstance::folderLockPath(otherFolder), SingleInstance::storeLockPath(otherStore)},
@@ -329,32 +331,42 @@ TEST(SingleInstance, LeftoversAndUnwritableFoldersNeverLookLikeARunningCopy)
         SingleInstance::Result expected;
     };
     const Case cases[] = {
-        {"empty lock file", [](const QString&, const QString& lock) { QFile f(lock); f.open(QIODevice::WriteOnly); },
+        {"empty lock file",
+         [](const QString&, const QString& lock) {
+             QFile f(lock);
+             f.open(QIODevice::WriteOnly);
+         },
          SingleInstance::Result::Alone},
-        {"garbage", [](const QString&, const QString& lock) {
+        {"garbage",
+         [](const QString&, const QString& lock) {
              QFile f(lock);
              f.open(QIODevice::WriteOnly);
              f.write("\x01\x02 not a lock\n");
          },
          SingleInstance::Result::Alone},
-        {"a folder in its place", [](const QString&, const QString& lock) { QDir().mkpath(lock + QStringLiteral("/x")); },
+        {"a folder in its place",
+         [](const QString&, const QString& lock) { QDir().mkpath(lock + QStringLiteral("/x")); },
          SingleInstance::Result::Unguarded},
-        {"read-only folder", [](const QString& folder, const QString&) {
-             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                               | QFile::ReadOther | QFile::ExeOther);
+        {"read-only folder",
+         [](const QString& folder, const QString&) {
+             QFile::setPermissions(folder,
+                                   QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                       | QFile::ReadOther | QFile::ExeOther);
          },
          SingleInstance::Result::Unguarded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(dir.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QString folder = dir.filePath(QStringLiteral("play"));
         QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-                                          | QFile::ExeOther);
+        QFile::setPermissions(folder,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                  | QFile::ExeOther);
         const QString lock = SingleInstance::folderLockPath(folder);
         c.prepare(folder, lock);
         {

@@ -15,14 +15,8 @@ double ScriptedRandom::Rnd()
     return std::generate_canonical<double, 53>(m_engine);
 }
 
-void RecordingSound::playOnce(Sound sound)
-{
-    log << QStringLiteral("once:") + soundFileName(sound);
-}
+void RecordingSound::playOnce(Sound sound) { log << QStringLiteral("once:") + soundFileName(sound); }
 
-void RecordingSound::playLoopNoInterrupt(Sound sound)
-{
-    log << QStringLiteral("loop:") + soundFileName(sound);
-}
+void RecordingSound::playLoopNoInterrupt(Sound sound) { log << QStringLiteral("loop:") + soundFileName(sound); }
 
 }  // namespace pako::test

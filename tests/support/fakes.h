@@ -15,10 +15,7 @@
 #include <random>
 
 // Readable QString values in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace pako::test {
 
@@ -28,7 +25,11 @@ public:
     ScriptedRandom() = default;
     ScriptedRandom(std::initializer_list<double> values) : m_values(values) {}
     void push(double v) { m_values.push_back(v); }
-    void setFallback(double v) { m_fallback = v; m_hasFallback = true; }
+    void setFallback(double v)
+    {
+        m_fallback = v;
+        m_hasFallback = true;
+    }
     size_t remaining() const { return m_values.size(); }
     int draws() const { return m_draws; }
     double Rnd() override;
@@ -62,10 +63,7 @@ class FakePrompter final : public Prompter {
 public:
     QStringList shown;
     bool answerYes = false;
-    void exclamation(QWidget*, const QString& title, const QString& text) override
-    {
-        shown << title + u'|' + text;
-    }
+    void exclamation(QWidget*, const QString& title, const QString& text) override { shown << title + u'|' + text; }
     bool askYesNo(QWidget*, const QString& title, const QString& text) override
     {
         shown << title + u'|' + text;

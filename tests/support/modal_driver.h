@@ -45,7 +45,7 @@ private:
 
     QTimer m_timer;
     std::deque<std::function<void(QWidget*)>> m_steps;
-    QPointer<QWidget> m_handled;   // each modal is answered once
+    QPointer<QWidget> m_handled;  // each modal is answered once
 };
 
 }  // namespace pako::test

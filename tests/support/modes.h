@@ -11,10 +11,7 @@
 
 namespace pako {
 
-inline void PrintTo(PlayMode m, std::ostream* os)
-{
-    *os << '"' << playModeCode(m).toStdString() << '"';
-}
+inline void PrintTo(PlayMode m, std::ostream* os) { *os << '"' << playModeCode(m).toStdString() << '"'; }
 
 namespace test {
 
