@@ -8,6 +8,7 @@
 #include "records/player_file.h"
 #include "records/review_file.h"
 #include "settings/settings_record.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/fakes.h"
 #include "tests/support/find_child.h"
 
@@ -52,15 +53,7 @@ private:
     QTimer m_timer;
 };
 
-struct RaceWindowFixture : ::testing::Test {
-    QTemporaryDir dir;
-    AppState state;
-    test::ScriptedRandom rnd;
-    test::FakeClock clock;
-    test::RecordingSound sound;
-    test::FakePrompter prompter;
-    QSettings store{dir.path() + QStringLiteral("/store.ini"), QSettings::IniFormat};
-    AppServices services{state, rnd, clock, sound, prompter, store};
+struct RaceWindowFixture : ::testing::Test, test::FakeServices {
     QWidget title;
 
     void SetUp() override

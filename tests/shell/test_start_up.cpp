@@ -7,6 +7,7 @@
 #include "shell/folders.h"
 #include "shell/frm_title.h"
 #include "tests/records/record_fixtures.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/fakes.h"
 #include "tests/support/modal_driver.h"
 
@@ -276,16 +277,7 @@ TEST(ProgramData, BuildFolderReadsAssetsAndAnInstalledTreeItsOwnShare)
 
 // ---- the title window ----
 
-struct TitleStart : ::testing::Test {
-    QTemporaryDir dir;
-    AppState state;
-    test::ScriptedRandom rnd;
-    test::FakeClock clock;
-    test::RecordingSound sound;
-    test::FakePrompter prompter;
-    QSettings store{dir.filePath(QStringLiteral("store.ini")), QSettings::IniFormat};
-    AppServices services{state, rnd, clock, sound, prompter, store};
-};
+struct TitleStart : ::testing::Test, test::FakeServices {};
 
 // A children's folder the game cannot use: the message stands where the names would be, with
 // the folder below it; the list stays empty even if the folder holds players' files, and

@@ -6,6 +6,7 @@
 #include "settings/settings_record.h"
 #include "shell/frm_title.h"
 #include "shell/single_instance.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/fakes.h"
 
 #include <QApplication>
@@ -51,16 +52,7 @@ struct OrdinaryUser {
 };
 
 // A title window over a temporary working folder, with fakes for everything outside.
-struct TitleFixture : ::testing::Test {
-    QTemporaryDir dir;
-    AppState state;
-    test::ScriptedRandom rnd;
-    test::FakeClock clock;
-    test::RecordingSound sound;
-    test::FakePrompter prompter;
-    QSettings store{dir.path() + QStringLiteral("/store.ini"), QSettings::IniFormat};
-    AppServices services{state, rnd, clock, sound, prompter, store};
-
+struct TitleFixture : ::testing::Test, test::FakeServices {
     void addPlayer(const QString& name)
     {
         AppState s;
