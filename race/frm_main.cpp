@@ -212,23 +212,23 @@ void frmMain::buildKeypad()
     m_picCommand->setGeometry(twipsRect(3480, 5760, 2235, 1230));
     m_picCommand->setAutoFillBackground(true);
 
-    auto keypadButton = [this](const QString& caption, int l, int t, int w, int h, double pt, const QString& code) {
+    auto keypadButton = [this](const QString& caption, int l, int t, int w, int h, double pt, RaceKey key) {
         QPushButton* b = button(m_picCommand, caption, twipsRect(l, t, w, h), gothicFont(pt, true));
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, code] { Key_In(code); });
+        connect(b, &QPushButton::clicked, this, [this, key] { Key_In(key); });
         return b;
     };
     const int cols[] = {0, 400, 800};
     for (int d = 1; d <= 9; ++d) {
         const int row = 2 - (d - 1) / 3;
         m_cmdIN[static_cast<size_t>(d)] =
-            keypadButton(QString::number(d), cols[(d - 1) % 3], row * 300, 400, 300, 12, QString::number(d));
+            keypadButton(QString::number(d), cols[(d - 1) % 3], row * 300, 400, 300, 12, digitKey(d));
     }
-    m_cmdIN[0] = keypadButton(QStringLiteral("0"), 0, 900, 400, 300, 12, QStringLiteral("0"));
-    m_cmdINCls = keypadButton(QStringLiteral("けす"), 400, 900, 800, 300, 8.25, QStringLiteral("C"));
-    m_cmdINJump = keypadButton(QStringLiteral("とべ！"), 0, 0, 1215, 1215, 9, QStringLiteral("J"));
-    keypadButton(QStringLiteral("いそげ！"), 1200, 0, 1000, 600, 8.25, QStringLiteral("L"));
-    keypadButton(QStringLiteral("とまれ！"), 1200, 600, 1000, 600, 8.25, QStringLiteral("R"));
+    m_cmdIN[0] = keypadButton(QStringLiteral("0"), 0, 900, 400, 300, 12, RaceKey::Digit0);
+    m_cmdINCls = keypadButton(QStringLiteral("けす"), 400, 900, 800, 300, 8.25, RaceKey::Clear);
+    m_cmdINJump = keypadButton(QStringLiteral("とべ！"), 0, 0, 1215, 1215, 9, RaceKey::Jump);
+    keypadButton(QStringLiteral("いそげ！"), 1200, 0, 1000, 600, 8.25, RaceKey::Faster);
+    keypadButton(QStringLiteral("とまれ！"), 1200, 600, 1000, 600, 8.25, RaceKey::Slower);
 }
 
 void frmMain::applyModeLayout()
@@ -413,18 +413,18 @@ void frmMain::cmdSeiseki_Click()
     m_cmdStart->setFocus();
 }
 
-void frmMain::Key_In(const QString& code)
+void frmMain::Key_In(RaceKey key)
 {
     if (m_closing)
         return;
-    m_engine->Key_In(code);
+    m_engine->Key_In(key);
     showState();
 }
 
-QString frmMain::keyCode(const QKeyEvent* key) const
+std::optional<RaceKey> frmMain::raceKey(const QKeyEvent* key) const
 {
     const RaceKeyPress press{key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey()};
-    return raceInputCode(press, isStudyMode(m_state.session.Play_Mode), QGuiApplication::platformName());
+    return raceKeyOf(press, isStudyMode(m_state.session.Play_Mode), QGuiApplication::platformName());
 }
 
 // The window sees every key before its controls, whichever control has the focus. While the
@@ -438,10 +438,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (m_picCommand->isVisible())
         return false;
-    const QString code = keyCode(static_cast<QKeyEvent*>(event));
-    if (code.isEmpty())
+    const std::optional<RaceKey> key = raceKey(static_cast<QKeyEvent*>(event));
+    if (!key)
         return false;
-    Key_In(code);
+    Key_In(*key);
     return true;
 }
 

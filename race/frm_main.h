@@ -30,7 +30,7 @@ public:
 
     RaceEngine& engine() { return *m_engine; }
 
-    void Key_In(const QString& code);
+    void Key_In(RaceKey key);
     void cmdStart_Click();
     void cmdSettei_Click();
     void cmdSeiseki_Click();
@@ -61,7 +61,7 @@ private:
     void endOfRace();
     bool showResults(ResultKind kind);
     void saveDataFile();
-    QString keyCode(const QKeyEvent* key) const;
+    std::optional<RaceKey> raceKey(const QKeyEvent* key) const;
 
     AppServices& m_services;
     AppState& m_state;

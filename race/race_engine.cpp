@@ -739,7 +739,7 @@ void RaceEngine::finishRace()
 
 // ---- input ----
 
-void RaceEngine::Key_In(const QString& code)
+void RaceEngine::Key_In(RaceKey key)
 {
     RaceState& r = m_race;
     const int me = own();
@@ -747,18 +747,18 @@ void RaceEngine::Key_In(const QString& code)
         return;  // the player is home
     float& v = r.Horse_Speed[at(me)];
     const float step = static_cast<float>(r.Speed_Step);
-    if (code == u"L") {
+    if (key == RaceKey::Faster) {
         v = std::min(v + step, static_cast<float>(r.Max_Speed));
         drawSpeed();
         return;
     }
-    if (code == u"R") {
+    if (key == RaceKey::Slower) {
         v = std::max(v - step, 0.0f);
         drawSpeed();
         return;
     }
     if (isGameMode(m_s.session.Play_Mode)) {
-        if (code == u"J" && r.Horse_Jump[at(me)] == 0) {
+        if (key == RaceKey::Jump && r.Horse_Jump[at(me)] == 0) {
             startJump(me);
             if (v == 0) {
                 v = step;
@@ -767,21 +767,21 @@ void RaceEngine::Key_In(const QString& code)
         }
         return;
     }
-    if (code == u"C") {
+    if (key == RaceKey::Clear) {
         r.In_Key.clear();
         r.D_INKEY.clear();
         return;
     }
-    if (code.size() != 1 || code[0] < u'0' || code[0] > u'9')
+    const int digit = keyDigit(key);
+    if (digit < 0)
         return;
     if (r.Horse_Jump[at(me)] != 0 || r.Ques_No == 0)
         return;
     const qsizetype digits = QString::number(m_s.questions.Ques[at(r.Ques_No)].Ans).size();
     // A complete entry is replaced by the next digit: typing 1, 3, 5 for a two-digit answer leaves 5.
     if (r.In_Key.size() >= digits)
-        r.In_Key = code;
-    else
-        r.In_Key += code;
+        r.In_Key.clear();
+    r.In_Key += QChar(u'0' + digit);
     r.D_INKEY = r.In_Key;
     // A complete answer, right or wrong, sets a standing horse running again.
     if (v == 0 && r.In_Key.size() == digits) {

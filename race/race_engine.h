@@ -7,6 +7,7 @@
 #include "common/interfaces.h"
 #include "common/state.h"
 #include "common/race_state.h"
+#include "race/race_keys.h"
 
 #include <QString>
 
@@ -69,9 +70,9 @@ public:
     // The tail of the end of a race: a fresh race, race tick off, countdown timer idling.
     void finishRace();
 
-    // One input code: "L" faster, "R" slower, "J" jump (game modes), "C" clear the typed
-    // answer, "0".."9" type a digit (study modes). Anything else is ignored.
-    void Key_In(const QString& code);
+    // One key of the player: faster, slower, jump (game modes only), clear the typed answer or
+    // type a digit (study modes only). A key the mode has no use for is ignored.
+    void Key_In(RaceKey key);
 
     // Lowest obstacle whose span on course n strictly holds the front or rear edge of horse n; 0 if none.
     int Hit_Obstacle(int n) const;

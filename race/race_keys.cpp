@@ -64,18 +64,32 @@ int answerDigit(const RaceKeyPress& press, QStringView platform)
     return -1;
 }
 
-QString raceInputCode(const RaceKeyPress& press, bool studyMode, QStringView platform)
+std::optional<RaceKey> raceKeyOf(const RaceKeyPress& press, bool studyMode, QStringView platform)
 {
     // A digit key is a digit before anything else: Shift with keypad 4 or 6 is not an arrow.
     if (const int digit = answerDigit(press, platform); digit >= 0)
-        return studyMode ? QString(QChar(u'0' + digit)) : QString();
+        return studyMode ? std::optional(digitKey(digit)) : std::nullopt;
     switch (press.key) {
-    case Qt::Key_Left: return QStringLiteral("L");
-    case Qt::Key_Right: return QStringLiteral("R");
-    case Qt::Key_Space: return studyMode ? QString() : QStringLiteral("J");
-    case Qt::Key_Backspace: return studyMode ? QStringLiteral("C") : QString();
-    default: return {};
+    case Qt::Key_Left: return RaceKey::Faster;
+    case Qt::Key_Right: return RaceKey::Slower;
+    case Qt::Key_Space: return studyMode ? std::nullopt : std::optional(RaceKey::Jump);
+    case Qt::Key_Backspace: return studyMode ? std::optional(RaceKey::Clear) : std::nullopt;
+    default: return std::nullopt;
     }
+}
+
+std::optional<RaceKey> raceKeyFromCode(QChar code)
+{
+    switch (code.unicode()) {
+    case u'L': return RaceKey::Faster;
+    case u'R': return RaceKey::Slower;
+    case u'J': return RaceKey::Jump;
+    case u'C': return RaceKey::Clear;
+    default: break;
+    }
+    if (code >= u'0' && code <= u'9')
+        return digitKey(code.unicode() - u'0');
+    return std::nullopt;
 }
 
 }  // namespace pako

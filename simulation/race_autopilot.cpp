@@ -42,7 +42,7 @@ void RaceAutopilot::beforeTick()
     if (r.Horse_Run[at(own)] == 0)
         return;
     if (r.Horse_Speed[at(own)] < static_cast<float>(r.Max_Speed))
-        m_engine.Key_In(QStringLiteral("L"));
+        m_engine.Key_In(RaceKey::Faster);
     if (isGameMode(m_s.session.Play_Mode))
         jumpIfTimely(own);
     else
@@ -67,9 +67,11 @@ void RaceAutopilot::answer(int target)
     if (r.In_Key == want)
         return;
     if (!r.In_Key.isEmpty())
-        m_engine.Key_In(QStringLiteral("C"));
-    for (const QChar c : want)
-        m_engine.Key_In(QString(c));
+        m_engine.Key_In(RaceKey::Clear);
+    for (const QChar c : want) {
+        if (const std::optional<RaceKey> key = raceKeyFromCode(c))
+            m_engine.Key_In(*key);
+    }
 }
 
 void RaceAutopilot::jumpIfTimely(int own)
@@ -90,7 +92,7 @@ void RaceAutopilot::jumpIfTimely(int own)
     const CharaRec& o = r.Obstacle[at(j)];
     const float speed = std::max(r.Horse_Speed[at(own)], static_cast<float>(r.Speed_Step));
     if (static_cast<double>(h.X - (o.X + o.W)) < static_cast<double>(speed) * 1.5)
-        m_engine.Key_In(QStringLiteral("J"));
+        m_engine.Key_In(RaceKey::Jump);
 }
 
 PreparedRace::PreparedRace(const SimSetup& setup)

@@ -82,10 +82,13 @@ protected:
         return engine.tick();
     }
 
+    // Keys by their codes ("L", "R", "J", "C", "0".."9"); a letter that is no key is skipped.
     void keys(const char* codes)
     {
-        for (const char* c = codes; *c; ++c)
-            engine.Key_In(QString(QChar::fromLatin1(*c)));
+        for (const char* c = codes; *c; ++c) {
+            if (const std::optional<RaceKey> key = raceKeyFromCode(QChar::fromLatin1(*c)))
+                engine.Key_In(*key);
+        }
     }
 };
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 using namespace pako;
 
 namespace {
@@ -22,6 +25,20 @@ constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers kPad = Qt::KeypadModifier;
 const Qt::KeyboardModifiers kShiftPad = Qt::ShiftModifier | Qt::KeypadModifier;
+
+// A key as its one-letter code, for the tables below; "" for no key.
+std::string codeOf(std::optional<RaceKey> key)
+{
+    if (!key)
+        return {};
+    switch (*key) {
+    case RaceKey::Faster: return "L";
+    case RaceKey::Slower: return "R";
+    case RaceKey::Jump: return "J";
+    case RaceKey::Clear: return "C";
+    default: return std::string(1, static_cast<char>('0' + keyDigit(*key)));
+    }
+}
 
 }  // namespace
 
@@ -64,7 +81,7 @@ TEST(RaceKeys, DigitKeysAreDigitsWithOrWithoutShift)
         SCOPED_TRACE(row.what);
         const RaceKeyPress press{row.key, row.mods, row.scanCode, row.virtualKey};
         const QString platform = QString::fromLatin1(row.platform);
-        EXPECT_EQ(raceInputCode(press, true, platform).toStdString(), row.study);
-        EXPECT_EQ(raceInputCode(press, false, platform).toStdString(), row.game);
+        EXPECT_EQ(codeOf(raceKeyOf(press, true, platform)), row.study);
+        EXPECT_EQ(codeOf(raceKeyOf(press, false, platform)), row.game);
     }
 }

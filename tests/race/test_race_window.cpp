@@ -321,8 +321,9 @@ TEST_F(RaceWindowFixture, HeadlessRaceMatchesTheRaceShownInTheWindow)
             // Speed up now and then, answer every other sum right and the rest wrong, jump
             // in the game: crashes, jumps and landings all happen on the way.
             const auto both = [&](const QString& code) {
-                w->Key_In(code);
-                headless.Key_In(code);
+                const RaceKey key = *raceKeyFromCode(code[0]);
+                w->Key_In(key);
+                headless.Key_In(key);
             };
             const RaceState& r = shown.race();
             if (t % 25 == 1) {
