@@ -108,24 +108,24 @@ int16_t Fit_Font_Size(const QString& text, bool bold, bool italic, double maxWid
     return fitFontSizeOn(nullptr, text, bold, italic, maxWidth, maxHeight, fontName);
 }
 
-QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height, const QString& hAlign,
-                      const QString& vAlign)
+QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height, HAlign hAlign,
+                      VAlign vAlign)
 {
     double x = left;
-    if (hAlign == u"R")
+    if (hAlign == HAlign::Right)
         x = left + (width - extent.width());
-    else if (hAlign == u"C")
+    else if (hAlign == HAlign::Centre)
         x = left + (width - extent.width()) / 2;
     double y = top;
-    if (vAlign == u"B")
+    if (vAlign == VAlign::Bottom)
         y = top + (height - extent.height());
-    else if (vAlign == u"C")
+    else if (vAlign == VAlign::Centre)
         y = top + (height - extent.height()) / 2;
     return QPointF(x, y);
 }
 
 void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
-                  double left, double top, double width, double height, const QString& hAlign, const QString& vAlign,
+                  double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
                   const QString& fontName)
 {
     QPaintDevice* device = target.device();
@@ -199,7 +199,7 @@ QColor backColor(int scheme, int n)
     }
 }
 
-void DrawBack(QImage& target, int scheme, const QString& kind)
+void DrawBack(QImage& target, int scheme, BackKind kind)
 {
     if (target.isNull())
         return;
@@ -214,7 +214,7 @@ void DrawBack(QImage& target, int scheme, const QString& kind)
         if (y1 > y0)
             p.fillRect(0, y0, width, y1 - y0, backColor(scheme, n));
     }
-    if (kind == u"T")
+    if (kind == BackKind::Title)
         Tile_Text(p, target.size(), 20, true, QStringLiteral("ぴこ りん！  "), paletteColor(15), true, 4);
 }
 

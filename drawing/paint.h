@@ -28,16 +28,19 @@ int16_t Fit_Font_Size(const QString& text, bool bold, bool italic, double maxWid
 int16_t fitFontSizeOn(QPaintDevice* device, const QString& text, bool bold, bool italic, double maxWidth,
                       double maxHeight, const QString& fontName = QStringLiteral("ＭＳ Ｐゴシック"));
 
-// Prints the text at its top-left corner aligned in the box: hAlign "R" right, "C" centred,
-// anything else left; vAlign "B" bottom, "C" centred, anything else top. Size 0 means the
-// largest size that fits the box. The text is not clipped: a wider text overhangs, centred.
+// How a text lies in its box, across and down.
+enum class HAlign { Left, Centre, Right };
+enum class VAlign { Top, Centre, Bottom };
+
+// Prints the text at its top-left corner aligned in the box. Size 0 means the largest size
+// that fits the box. The text is not clipped: a wider text overhangs, centred.
 void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
-                  double left, double top, double width, double height, const QString& hAlign, const QString& vAlign,
+                  double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
                   const QString& fontName = QStringLiteral("ＭＳ Ｐゴシック"));
 
 // Where Print_In_Box puts the top-left corner of a text of the given extent.
-QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height, const QString& hAlign,
-                      const QString& vAlign);
+QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height, HAlign hAlign,
+                      VAlign vAlign);
 
 // Tiles the text over an area in rows two lines apart, each row starting half a copy further
 // left than the one above; with shadow, a black copy lies `offset` pixels right and below.
@@ -46,8 +49,10 @@ void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const Q
 
 // Fills the whole image with 256 horizontal bands from black at the top to the full colour
 // of scheme 1..7 at the bottom (1 red, 2 green, 3 blue, 4 yellow, 5 magenta, 6 cyan, 7 white);
-// kind "T" also tiles the title lettering "ぴこ りん！  " in white with a black shadow.
-void DrawBack(QImage& target, int scheme, const QString& kind);
+// the title window's background also tiles the lettering "ぴこ りん！  " in white with a
+// black shadow.
+enum class BackKind { Plain, Title };
+void DrawBack(QImage& target, int scheme, BackKind kind);
 
 // Colour of band n (0..255) of a background scheme.
 QColor backColor(int scheme, int n);

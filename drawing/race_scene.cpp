@@ -24,7 +24,6 @@ constexpr int kCountdownSize = 70;
 constexpr int kTileCacheLimit = 256;  // questions of many races; a new race refills quickly
 
 const QString kFont = QStringLiteral("ＭＳ Ｐゴシック");
-const QString kCentre = QStringLiteral("C");
 
 QString postLabel(int k, int last)
 {
@@ -57,7 +56,7 @@ bool inkStaysInside(const QString& text, int size, const QColor& color, const QR
     {
         QPainter p(&probe);
         Print_In_Box(p, text, true, false, color, size, box.x() + margin, box.y() + margin, box.width(), box.height(),
-                     kCentre, kCentre, kFont);
+                     HAlign::Centre, VAlign::Centre, kFont);
     }
     for (int y = 0; y < probe.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
@@ -190,7 +189,7 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
     if (r.Timer2_Enabled && r.Race_State != Ready) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         Print_In_Box(p, QString::number(r.Count_Down), true, false, paletteColor(0), kCountdownSize, 0, 0,
-                     kPictureWidth, kPictureHeight, kCentre, kCentre, kFont);
+                     kPictureWidth, kPictureHeight, HAlign::Centre, VAlign::Centre, kFont);
     }
     return m_frame;
 }
@@ -232,7 +231,7 @@ void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
     if (!printed) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         Print_In_Box(p, postLabel(k, lastPost), true, false, paletteColor(postColor(k, lastPost)), kPostLabelSize, x,
-                     kBoardY, kBoardW, kBoardH, kCentre, kCentre, kFont);
+                     kBoardY, kBoardW, kBoardH, HAlign::Centre, VAlign::Centre, kFont);
     }
 }
 
@@ -266,7 +265,8 @@ void RaceScene::drawObstacle(QPainter& p, const RaceState& r, int i, const QStri
     if (study) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const int size = m_caching ? fittedSize(text, o.W, o.H) : 0;
-        Print_In_Box(p, text, true, false, paletteColor(0), size, o.X, o.Y, o.W, o.H, kCentre, kCentre, kFont);
+        Print_In_Box(p, text, true, false, paletteColor(0), size, o.X, o.Y, o.W, o.H, HAlign::Centre, VAlign::Centre,
+                     kFont);
     }
 }
 
@@ -311,7 +311,8 @@ const RaceScene::Tile& RaceScene::postTile(int k, int last)
     allowed.fill(Qt::white);
     if (inkStaysInside(label, kPostLabelSize, color, QRect(0, 0, kBoardW, kBoardH), allowed)) {
         QPainter p(&board);
-        Print_In_Box(p, label, true, false, color, kPostLabelSize, 0, 0, kBoardW, kBoardH, kCentre, kCentre, kFont);
+        Print_In_Box(p, label, true, false, color, kPostLabelSize, 0, 0, kBoardW, kBoardH, HAlign::Centre,
+                     VAlign::Centre, kFont);
         p.end();
         tile.image = board;
     }
@@ -332,8 +333,8 @@ const RaceScene::Tile& RaceScene::obstacleTile(const QString& text)
     if (inkStaysInside(text, size, paletteColor(0), box, mask)) {
         QImage figure = m_sheet.copy(cellRect(kObstacleCell));
         QPainter p(&figure);
-        Print_In_Box(p, text, true, false, paletteColor(0), size, box.x(), box.y(), box.width(), box.height(), kCentre,
-                     kCentre, kFont);
+        Print_In_Box(p, text, true, false, paletteColor(0), size, box.x(), box.y(), box.width(), box.height(),
+                     HAlign::Centre, VAlign::Centre, kFont);
         p.end();
         tile.image = applyMask(figure, mask);
     }

@@ -160,7 +160,7 @@ void frmResult::showView()
     setFixedSize(clientWidth, clientHeight);
 
     m_back = QImage(clientWidth, clientHeight, QImage::Format_RGB32);
-    DrawBack(m_back, m_scheme, QStringLiteral("M"));
+    DrawBack(m_back, m_scheme, BackKind::Plain);
     if (m_view.kind != ResultViewKind::None)
         Print_Title(m_view.heading);
 }
@@ -235,8 +235,8 @@ void frmResult::Print_Title(const QString& heading)
     }
     const int x = (clientWidth - w) / 2;
     const int shadow = twips(kTitleShadow);
-    Print_In_Box(p, heading, true, false, paletteColor(0), size, x + shadow, shadow, 0, 0, QString(), QString());
-    Print_In_Box(p, heading, true, false, paletteColor(15), size, x, 0, 0, 0, QString(), QString());
+    Print_In_Box(p, heading, true, false, paletteColor(0), size, x + shadow, shadow, 0, 0, HAlign::Left, VAlign::Top);
+    Print_In_Box(p, heading, true, false, paletteColor(15), size, x, 0, 0, 0, HAlign::Left, VAlign::Top);
 }
 
 void frmResult::placeWindow(QWidget* raceWindow)

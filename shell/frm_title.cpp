@@ -166,7 +166,7 @@ void frmTitle::Timer1_Timer()
         m_lastScheme = 6;
     if (m_background.size() != kClientSize)
         m_background = QImage(kClientSize, QImage::Format_RGB32);
-    DrawBack(m_background, m_lastScheme, QStringLiteral("T"));
+    DrawBack(m_background, m_lastScheme, BackKind::Title);
     m_client->setImage(m_background);
 }
 

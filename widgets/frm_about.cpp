@@ -61,7 +61,7 @@ frmAbout::frmAbout(RandomSource& rnd, QWidget* parent) : QDialog(parent)
     // Each opening draws its frame colour anew, from the six bright schemes only.
     m_scheme = Pick(rnd, 6);
     m_back = QImage(size(), QImage::Format_RGB32);
-    DrawBack(m_back, m_scheme, QStringLiteral("M"));
+    DrawBack(m_back, m_scheme, BackKind::Plain);
     {
         QPainter p(&m_back);
         p.setPen(paletteColor(0));

@@ -10,6 +10,16 @@ using namespace pako;
 
 namespace {
 
+// The tables name alignments by letter: L C R across, T C B down.
+HAlign hAlignOf(const char* letter)
+{
+    return *letter == 'R' ? HAlign::Right : *letter == 'C' ? HAlign::Centre : HAlign::Left;
+}
+VAlign vAlignOf(const char* letter)
+{
+    return *letter == 'B' ? VAlign::Bottom : *letter == 'C' ? VAlign::Centre : VAlign::Top;
+}
+
 QImage blank(int w, int h, QColor c = Qt::white)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -81,12 +91,10 @@ TEST(PrintInBox, AlignmentArithmetic)
     const Case cases[] = {
         {"L", "T", 30, 10, 10, 20},     {"R", "T", 30, 10, 80, 20},   {"C", "T", 30, 10, 45, 20},
         {"L", "B", 30, 10, 10, 50},     {"L", "C", 30, 10, 10, 35},   {"R", "B", 30, 10, 80, 50},
-        {"C", "C", 31, 11, 44.5, 34.5}, {"x", "y", 30, 10, 10, 20},   {"", "", 30, 10, 10, 20},
-        {"c", "b", 30, 10, 10, 20},     {"C", "C", 140, 60, -10, 10}, {"R", "B", 140, 60, -30, 0},
+        {"C", "C", 31, 11, 44.5, 34.5}, {"C", "C", 140, 60, -10, 10}, {"R", "B", 140, 60, -30, 0},
     };
     for (const Case& c : cases) {
-        const QPointF at =
-            boxTextOrigin(QSizeF(c.w, c.hgt), 10, 20, 100, 40, QString::fromLatin1(c.h), QString::fromLatin1(c.v));
+        const QPointF at = boxTextOrigin(QSizeF(c.w, c.hgt), 10, 20, 100, 40, hAlignOf(c.h), vAlignOf(c.v));
         EXPECT_DOUBLE_EQ(at.x(), c.x) << c.h << c.v << c.w;
         EXPECT_DOUBLE_EQ(at.y(), c.y) << c.h << c.v << c.w;
     }
@@ -108,7 +116,7 @@ TEST(PrintInBox, FittedTextLandsInsideItsBox)
         {
             QPainter p(&img);
             Print_In_Box(p, QStringLiteral("12+34"), true, false, paletteColor(12), 0, box.x(), box.y(), box.width(),
-                         box.height(), QString::fromLatin1(c.h), QString::fromLatin1(c.v));
+                         box.height(), hAlignOf(c.h), vAlignOf(c.v));
         }
         const QRect ink = inkBounds(img, qRgb(255, 255, 255));
         ASSERT_FALSE(ink.isEmpty()) << c.h;
@@ -143,7 +151,7 @@ TEST(PrintInBox, FitsOnTheDeviceItPrintsOn)
         {
             QPainter p(&img);
             Print_In_Box(p, QStringLiteral("18-9"), true, false, Qt::black, 0, box.x(), box.y(), box.width(),
-                         box.height(), QStringLiteral("C"), QStringLiteral("C"));
+                         box.height(), HAlign::Centre, VAlign::Centre);
         }
         const QRect ink = inkBounds(img, qRgb(255, 255, 255));
         ASSERT_TRUE(ink.isValid()) << dotsPerMeter;
@@ -158,8 +166,8 @@ TEST(PrintInBox, FixedSizeOverhangsCentred)
     QImage img = blank(300, 100);
     {
         QPainter p(&img);
-        Print_In_Box(p, QStringLiteral("スタートゴール"), true, false, Qt::black, 20, 140, 40, 20, 20,
-                     QStringLiteral("C"), QStringLiteral("C"));
+        Print_In_Box(p, QStringLiteral("スタートゴール"), true, false, Qt::black, 20, 140, 40, 20, 20, HAlign::Centre,
+                     VAlign::Centre);
     }
     const QRect ink = inkBounds(img, qRgb(255, 255, 255));
     EXPECT_LT(ink.left(), 140);
@@ -175,8 +183,8 @@ TEST(PrintInBox, BoldIsBoldAtEverySize)
     auto printed = [](const QString& text, int size, bool bold) {
         QImage img = blank(489, 321);
         QPainter p(&img);
-        Print_In_Box(p, text, bold, false, Qt::black, size, 0, 0, img.width(), img.height(), QStringLiteral("C"),
-                     QStringLiteral("C"));
+        Print_In_Box(p, text, bold, false, Qt::black, size, 0, 0, img.width(), img.height(), HAlign::Centre,
+                     VAlign::Centre);
         return img;
     };
     // Ink as the sum of every pixel's darkness, so that the grey edges of small text count too.
@@ -217,7 +225,7 @@ TEST(DrawBack, GradientBandsPerScheme)
                          qRgb(255, 255, 255)};
     for (int scheme = 1; scheme <= 7; ++scheme) {
         QImage img = blank(64, 512, Qt::darkGray);
-        DrawBack(img, scheme, QStringLiteral("M"));
+        DrawBack(img, scheme, BackKind::Plain);
         for (int x : {0, 63}) {
             EXPECT_EQ(img.pixel(x, 0), qRgb(0, 0, 0)) << scheme;
             EXPECT_EQ(img.pixel(x, 1), qRgb(0, 0, 0)) << scheme;
@@ -238,7 +246,7 @@ TEST(DrawBack, CoversOddHeightsCompletely)
 {
     for (int h : {256, 321, 473, 700}) {
         QImage img = blank(20, h, Qt::darkGray);
-        DrawBack(img, 3, QStringLiteral("M"));
+        DrawBack(img, 3, BackKind::Plain);
         EXPECT_EQ(img.pixel(5, 0), qRgb(0, 0, 0));
         EXPECT_EQ(img.pixel(5, h - 1), qRgb(0, 0, 255));
         for (int y = 0; y < h; ++y)
@@ -258,9 +266,9 @@ TEST(DrawBack, TitleLetteringOnlyWithT)
         return n;
     };
     QImage plain = blank(480, 360);
-    DrawBack(plain, 1, QStringLiteral("M"));
+    DrawBack(plain, 1, BackKind::Plain);
     QImage title = blank(480, 360);
-    DrawBack(title, 1, QStringLiteral("T"));
+    DrawBack(title, 1, BackKind::Title);
     EXPECT_EQ(whiteCount(plain), 0);
     EXPECT_GT(whiteCount(title), 500);
     // lettering reaches the bottom rows too (row 2 of the tiles lies well below the top)

@@ -81,7 +81,7 @@ QImage expectedBoard(const QString& label, int color)
     board.fill(pal(0));
     QPainter p(&board);
     p.fillRect(1, 1, 48, 18, paletteColor(15));
-    Print_In_Box(p, label, true, false, paletteColor(color), 9, 0, 0, 50, 20, QStringLiteral("C"), QStringLiteral("C"));
+    Print_In_Box(p, label, true, false, paletteColor(color), 9, 0, 0, 50, 20, HAlign::Centre, VAlign::Centre);
     return board;
 }
 
