@@ -137,8 +137,10 @@ void RaceEngine::openWindow()
     }
     r.Race_State = Ready;
     r.Timer1_Enabled = false;
+    // Nothing counts down until "スタート": the countdown timer rests, so a window waiting for
+    // the child wakes the computer for nothing.
     r.Timer2_Interval = 1;
-    r.Timer2_Enabled = true;
+    r.Timer2_Enabled = false;
 }
 
 void RaceEngine::afterSettings()
@@ -732,7 +734,7 @@ void RaceEngine::finishRace()
     RaceState& r = m_race;
     Race_Reset();
     r.Timer1_Enabled = false;
-    r.Timer2_Enabled = true;
+    r.Timer2_Enabled = false;  // it starts again with the next "スタート"
     r.Timer2_Interval = 1;
     r.Race_State = Ready;
 }

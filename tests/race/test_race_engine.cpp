@@ -75,7 +75,7 @@ TEST_F(RaceFixture, RaceParametersAndObstacleCountByMode)
         } else if (c.mode == kStudy) {
             EXPECT_TRUE(q1.contains(QChar(0x00D7)));
         }
-        EXPECT_TRUE(e.race().Timer2_Enabled);
+        EXPECT_FALSE(e.race().Timer2_Enabled);  // nothing counts down before "スタート"
         EXPECT_EQ(e.race().Timer2_Interval, 1);
         EXPECT_FALSE(e.race().Timer1_Enabled);
         EXPECT_EQ(e.race().Race_State, Ready);
@@ -553,7 +553,7 @@ TEST_F(RaceFixture, FinishingPlacesTimesTiesAndTheEndOfTheRace)
 
     engine.finishRace();
     EXPECT_FALSE(r.Timer1_Enabled);
-    EXPECT_TRUE(r.Timer2_Enabled);
+    EXPECT_FALSE(r.Timer2_Enabled);  // resting until the next "スタート"
     EXPECT_EQ(s.outcome.Goal_Next, 1);
     EXPECT_EQ(r.Horse_Run[2], kOn);
     EXPECT_EQ(r.D_Time, QStringLiteral("00:00:00"));
@@ -565,11 +565,13 @@ TEST_F(RaceFixture, CountdownRunsThreeBeatsThenStartsTheRace)
 {
     s.session.Play_Mode = kHighGame;
     engine.openWindow();
-    engine.countdownStep();  // idle while Ready
+    EXPECT_FALSE(r.Timer2_Enabled);  // the countdown timer rests while the window waits
+    engine.countdownStep();          // and a stray event does nothing while Ready
     EXPECT_EQ(r.Count_Down, 0);
     engine.startPressed();
     EXPECT_EQ(r.Race_State, Countdown);
     EXPECT_EQ(r.Count_Down, 4);
+    EXPECT_TRUE(r.Timer2_Enabled);  // the first beat follows at once
     EXPECT_EQ(r.Timer2_Interval, 1);
     for (int beat = 3; beat >= 1; --beat) {
         engine.countdownStep();

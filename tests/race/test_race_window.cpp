@@ -124,7 +124,7 @@ TEST_F(RaceWindowFixture, OpensInEveryModeWithItsCaptionAndControls)
         EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
         EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Uma_Course"))->text(), QStringLiteral("1ｺｰｽ"));
         EXPECT_FALSE(test::child<QWidget>(*w, QStringLiteral("picCommand"))->isVisible());
-        EXPECT_TRUE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());
+        EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());  // rests until スタート
         EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer1"))->isActive());
         w->close();
     }
@@ -256,7 +256,7 @@ TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
     EXPECT_EQ(reread.player.Seiseki[5].Kaisu, 1);
 
     EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer1"))->isActive());
-    EXPECT_TRUE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());
+    EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());  // rests until スタート
     EXPECT_TRUE(test::child<QPushButton>(*w, QStringLiteral("cmdStart"))->isEnabled());
     EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
     w->Timer1_Timer();
