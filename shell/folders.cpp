@@ -21,6 +21,21 @@ bool takesFiles(const QString& folder)
     return probe.open();
 }
 
+// Whether the per-user data folder lies in a home of the user's. Without HOME (and without
+// XDG_DATA_HOME) Qt would answer "/.local/share", at the root of the disk, and a game run by
+// root would keep the children's files there.
+bool dataHomeUsable()
+{
+#ifdef Q_OS_UNIX
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString home = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    return (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
+        || (!home.isEmpty() && QDir::isAbsolutePath(home) && home != QStringLiteral("/") && QFileInfo(home).isDir());
+#else
+    return true;
+#endif
+}
+
 bool sameFolder(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -42,7 +57,9 @@ ChildrenFolder prepareChildrenFolder(const QString& requested, const QString& cu
     QString path = requested.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                        : QDir(currentDir).absoluteFilePath(requested);
     ChildrenFolder result{QDir::cleanPath(path), {}};
-    if (!QFileInfo(result.path).isDir() && !QDir().mkpath(result.path))
+    if (requested.isEmpty() && !dataHomeUsable())
+        result.problem = kFolderNoHomeProblem;
+    else if (!QFileInfo(result.path).isDir() && !QDir().mkpath(result.path))
         result.problem = kFolderCreateProblem;
     else if (!takesFiles(result.path))
         result.problem = kFolderWriteProblem;

@@ -36,5 +36,7 @@ inline QString helpFolder(const QString& dataFolder) { return dataFolder + QStri
 // Two lines each, so that no line breaks inside a word where the title window shows them.
 inline const QString kFolderCreateProblem = QStringLiteral("データを しまう フォルダが\nつくれません！");
 inline const QString kFolderWriteProblem = QStringLiteral("データを しまう フォルダに\nかきこめません！");
+// No home folder to keep them in (and no --folder): the per-user folder would be at the root.
+inline const QString kFolderNoHomeProblem = QStringLiteral("データを しまう フォルダが\nみつかりません！");
 
 }  // namespace pako

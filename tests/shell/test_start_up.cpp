@@ -210,6 +210,35 @@ TEST(ChildrenFolder, FolderThatCannotBeMadeOrWrittenIsReported)
     EXPECT_EQ(entriesOf(readOnly), QStringList{QStringLiteral("inner")});
 }
 
+// Without a home folder (HOME unset, or "/", and no XDG_DATA_HOME) and without --folder, the
+// game names the problem instead of keeping the children's files at the root of the disk;
+// --folder still works.
+TEST(ChildrenFolder, NoHomeFolderMeansNoFolderAtTheRoot)
+{
+    QTemporaryDir root;
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    for (const char* value : {"", "/"}) {
+        SCOPED_TRACE(value);
+        if (*value == 0)
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", value);
+        const ChildrenFolder f = prepareChildrenFolder(QString(), root.path());
+        EXPECT_EQ(f.problem, kFolderNoHomeProblem);
+        EXPECT_FALSE(QFileInfo::exists(f.path) && !f.path.startsWith(root.path())) << f.path.toStdString();
+        const ChildrenFolder chosen = prepareChildrenFolder(QStringLiteral("kids"), root.path());
+        EXPECT_TRUE(chosen.problem.isEmpty());
+        EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("kids"))).isDir());
+    }
+    qputenv("HOME", home);
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+}
+
 // Without --folder the children's files go to the per-user data folder of the program's name,
 // $XDG_DATA_HOME/Pako_Rin, made at the first start; a name registered there lands there, and
 // none of the program's own files are copied in.
