@@ -1,8 +1,15 @@
 #include "common/app_path.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace pako {
+
+bool hasHomeFolder()
+{
+    const QString home = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    return !home.isEmpty() && QDir::isAbsolutePath(home) && home != QStringLiteral("/") && QFileInfo(home).isDir();
+}
 
 QString makeAppPath(const QString& currentDir)
 {

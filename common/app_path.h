@@ -8,4 +8,9 @@ namespace pako {
 // also for the root folder ("/" stays "/", "C:/" stays "C:/").
 QString makeAppPath(const QString& currentDir);
 
+// Whether the user has a home folder to keep files in: HOME is an existing folder and not the
+// root of the disk. Without one, the per-user places Qt gives ("/.config", "/.local/share")
+// would lie at the root.
+bool hasHomeFolder();
+
 }  // namespace pako

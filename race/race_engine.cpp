@@ -342,8 +342,8 @@ void RaceEngine::clockUpdate()
     }
     if (r.Horse_Run[at(own())] != 0) {
         setClockText(r.D_Time, r.Time_Min, r.Time_Sec, r.Time_MS);
-        r.Player_Time = static_cast<int32_t>(std::min<int64_t>(
-            r.Time_Min * 6000 + int64_t{r.Time_Sec} * 100 + r.Time_MS / 10, std::numeric_limits<int32_t>::max()));
+        // at most 359999: the clock stops at 59:59:99
+        r.Player_Time = static_cast<int32_t>(r.Time_Min * 6000 + r.Time_Sec * 100 + r.Time_MS / 10);
     }
 }
 

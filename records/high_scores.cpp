@@ -1,5 +1,6 @@
 #include "records/high_scores.h"
 
+#include "common/app_path.h"
 #include "common/lock_file.h"
 
 #include <QDir>
@@ -203,9 +204,7 @@ HighStorePlace highStorePlace()
 {
     // Without a home folder the standard place would be "/.config" at the root of the disk.
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString home = QDir::cleanPath(qEnvironmentVariable("HOME"));
-    const bool usable = (!configHome.isEmpty() && QDir::isAbsolutePath(configHome))
-        || (!home.isEmpty() && QDir::isAbsolutePath(home) && home != QStringLiteral("/") && QFileInfo(home).isDir());
+    const bool usable = (!configHome.isEmpty() && QDir::isAbsolutePath(configHome)) || hasHomeFolder();
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!usable || base.isEmpty())
         return {QString(), HighStorePlace::Problem::NoHome};

@@ -18,23 +18,15 @@ const QString kResetMarker = QStringLiteral(".reset");
 
 QString reviewFileOf(const QString& dataFile) { return dataFile.chopped(kDat.size()) + QStringLiteral(".wrg"); }
 
-// A data file can be replaced where there is none yet or a regular file; never a link (see
-// saveFileAtomically) nor anything else.
-bool replaceable(const QString& dataFile)
-{
-    const QFileInfo info(dataFile);
-    return !info.isSymLink() && (!info.exists() || info.isFile());
-}
-
-// Steps 2 and 3 of a reset, once "<name>.dat.reset" holds the complete new data file: the
-// review file goes, then the new data file takes its name.
+// The end of a reset, once "<name>.dat.reset" holds the complete new data file: the review
+// file goes, then the new data file takes its name.
 bool finishReset(const QString& marker)
 {
     const QString dataFile = marker.chopped(kResetMarker.size());
     const QString reviewFile = reviewFileOf(dataFile);
     // What cannot be finished is undone while nothing has changed yet.
     const QFileInfo review(reviewFile);
-    if (!replaceable(dataFile) || (review.exists() && !review.isSymLink() && !review.isFile())
+    if (!isReplaceableFile(dataFile) || (review.exists() && !review.isSymLink() && !review.isFile())
         || !removeDurably(reviewFile)) {
         removeDurably(marker);
         return false;
@@ -74,7 +66,7 @@ QStringList listPlayers(const QString& appPath)
 bool resetPlayerFiles(const Session& session, const PlayerData& fresh)
 {
     const QString dataFile = session.UserFile;
-    if (!dataFile.endsWith(kDat) || !replaceable(dataFile))
+    if (!dataFile.endsWith(kDat) || !isReplaceableFile(dataFile))
         return false;
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -82,6 +74,8 @@ bool resetPlayerFiles(const Session& session, const PlayerData& fresh)
     writePlayerData(buffer, fresh);
 
     const QString marker = dataFile + kResetMarker;
+    // Not saveFileAtomically(marker): the temporary file is named after the data file, so that
+    // a reset killed while writing it leaves a leftover the next start clears.
     const QString temporary = writeTemporaryBeside(dataFile, bytes);
     if (temporary.isEmpty())
         return false;

@@ -74,13 +74,17 @@ bool removeDurably(const QString& path)
     return true;
 }
 
+bool isReplaceableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && !info.isSymLink() && (!info.exists() || info.isFile());
+}
+
 bool saveFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    // A link planted in the player's folder would otherwise take the save's place (the rename
-    // below cannot go through it, but a link the player's file has become is no player file).
-    // Anything else that is not a file (a folder, a named pipe) is not one either.
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isSymLink() || (info.exists() && !info.isFile()))
+    // The rename below cannot go through a link planted in the player's folder, but the link
+    // would then stand where the player's file was: such a path is refused before writing.
+    if (!isReplaceableFile(path))
         return false;
     const QString temporary = writeTemporaryBeside(path, bytes);
     if (temporary.isEmpty())

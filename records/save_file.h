@@ -14,6 +14,10 @@ namespace pako {
 // included) without ever writing into what it points to.
 bool saveFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Whether a save may replace what is at `path`: nothing yet, or a regular file; never a
+// symbolic link (a link the player's file has become is no player file) nor a folder or pipe.
+bool isReplaceableFile(const QString& path);
+
 // The two steps of a save, for a caller that does something between them. The first writes
 // `bytes` durably into a new file path + "." + six random letters or digits and returns its
 // name (empty when it could not); the file keeps the permissions of the file at `path`. The

@@ -1,5 +1,6 @@
 #include "shell/folders.h"
 
+#include "common/app_path.h"
 #include "common/version.h"
 
 #include <QCoreApplication>
@@ -28,9 +29,7 @@ bool dataHomeUsable()
 {
 #ifdef Q_OS_UNIX
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString home = QDir::cleanPath(qEnvironmentVariable("HOME"));
-    return (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
-        || (!home.isEmpty() && QDir::isAbsolutePath(home) && home != QStringLiteral("/") && QFileInfo(home).isDir());
+    return (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome)) || hasHomeFolder();
 #else
     return true;
 #endif

@@ -109,18 +109,24 @@ int main(int argc, char** argv)
     pako::SeededRandom rnd(pako::SeededRandom::seedFromClock());
     SteadyClock clock;
     pako::QtSoundSink sound(pako::soundFolder(data), [] { QApplication::beep(); });
-    int soundsFound = 0;
-    for (int i = 0; i < pako::kSoundCount; ++i)
-        soundsFound += QFileInfo(sound.filePath(static_cast<pako::Sound>(i))).isFile() ? 1 : 0;
-    qCInfo(lcStart).noquote() << "sound files found:" << soundsFound << "of" << pako::kSoundCount << "in"
-                              << pako::soundFolder(data);
+    // What the start found, for whoever turned the log on (pako.start.info); the look at the
+    // files costs the start nothing otherwise.
+    if (lcStart().isInfoEnabled()) {
+        int soundsFound = 0;
+        for (int i = 0; i < pako::kSoundCount; ++i)
+            soundsFound += QFileInfo(sound.filePath(static_cast<pako::Sound>(i))).isFile() ? 1 : 0;
+        qCInfo(lcStart).noquote() << "sound files found:" << soundsFound << "of" << pako::kSoundCount << "in"
+                                  << pako::soundFolder(data);
+    }
     pako::AppState state;
     pako::AppServices services{state, rnd, clock, sound, prompter, highStore};
 
     pako::frmTitle title(services);
     title.setHelpFolder(pako::helpFolder(data));
-    qCInfo(lcStart).noquote() << "help document:" << title.helpDocument()
-                              << (QFileInfo(title.helpDocument()).isFile() ? "(found)" : "(missing)");
+    if (lcStart().isInfoEnabled()) {
+        qCInfo(lcStart).noquote() << "help document:" << title.helpDocument()
+                                  << (QFileInfo(title.helpDocument()).isFile() ? "(found)" : "(missing)");
+    }
     title.startUp(children.path, children.problem);
     title.show();
     qCInfo(lcStart) << "title window shown";
