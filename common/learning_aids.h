@@ -17,9 +17,12 @@ struct LearningAids {
     QStringList names() const
     {
         QStringList n;
-        if (showAnswer) n << QStringLiteral("show-answer");
-        if (waitingHorses) n << QStringLiteral("wait");
-        if (firstHint) n << QStringLiteral("hint");
+        if (showAnswer)
+            n << QStringLiteral("show-answer");
+        if (waitingHorses)
+            n << QStringLiteral("wait");
+        if (firstHint)
+            n << QStringLiteral("hint");
         return n;
     }
     friend bool operator==(const LearningAids&, const LearningAids&) = default;
