@@ -37,12 +37,15 @@ bool hasBoldStyle(const QString& family)
 }
 
 // Whether the text would lose its bold: bold asked for, a face without a bold style, and a
-// size beyond the glyph cache on this device.
-bool losesBold(const QFont& font, QPaintDevice* device)
+// size beyond the glyph cache on this device, as the painter's scale and the device's pixel
+// ratio enlarge it (a zoomed scene prints its texts through a scaled painter).
+bool losesBold(const QFont& font, const QPainter& target)
 {
     if (!font.bold())
         return false;
-    const double pixels = font.pointSizeF() * device->logicalDpiY() / 72.0;
+    const QPaintDevice* device = target.device();
+    const double scale = std::sqrt(std::abs(target.combinedTransform().determinant())) * device->devicePixelRatio();
+    const double pixels = font.pointSizeF() * device->logicalDpiY() / 72.0 * scale;
     return pixels > kLargestCachedGlyph && !hasBoldStyle(QFontInfo(font).family());
 }
 
@@ -139,7 +142,7 @@ void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic,
     const QPoint baseline(toPixel(at.x()), toPixel(at.y()) + fm.ascent());
     target.setFont(font);
     target.setPen(color);
-    if (losesBold(font, device))
+    if (losesBold(font, target))
         drawOutlineBold(target, baseline, font, text, color);
     else
         target.drawText(baseline, text);

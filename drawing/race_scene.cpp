@@ -38,42 +38,15 @@ int postColor(int k, int last) { return k == 0 || k == last ? 12 : 0; }
 
 bool offPicture(int32_t x, int32_t w, int width) { return x + w < 0 || x > width; }
 
-// Box with a one-pixel black outline and a white inside, covering exactly w x h pixels.
-void outlinedBox(QPainter& p, int x, int y, int w, int h)
-{
-    p.fillRect(x, y, w, h, paletteColor(0));
-    p.fillRect(x + 1, y + 1, w - 2, h - 2, paletteColor(15));
-}
-
-// Whether every pixel the text would touch, printed centred in `box`, lands on a non-black
-// pixel of `allowed` (an image the size of the pre-printed copy): only then does the copy show
-// the same pixels as printing the text in place. A glyph may reach a pixel past its box.
-bool inkStaysInside(const QString& text, int size, const QColor& color, const QRect& box, const QImage& allowed)
-{
-    constexpr int margin = 16;
-    QImage probe(allowed.width() + 2 * margin, allowed.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
-    probe.fill(Qt::transparent);
-    {
-        QPainter p(&probe);
-        Print_In_Box(p, text, true, false, color, size, box.x() + margin, box.y() + margin, box.width(), box.height(),
-                     HAlign::Centre, VAlign::Centre, kFont);
-    }
-    for (int y = 0; y < probe.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-        for (int x = 0; x < probe.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
-            const int ax = x - margin;
-            const int ay = y - margin;
-            if (ax < 0 || ay < 0 || ax >= allowed.width() || ay >= allowed.height()
-                || (allowed.pixel(ax, ay) & 0xFFFFFF) == 0)
-                return false;
-        }
-    }
-    return true;
-}
-
 QRect cellRect(const Cell& c) { return QRect(c.X, c.Y, c.W, c.H); }
+
+// Enlarged without smoothing: each pixel a block of whole pixels at a whole factor.
+QImage blocky(const QImage& image, const QSize& size)
+{
+    if (image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
 
 // The cells the sheet is drawn for; prepared sprites stand in only for these.
 bool standardCells(const RaceState& r) { return r.Cell_Horse == kHorseCells && r.Cell_Obstacle == kObstacleCell; }
@@ -108,15 +81,103 @@ QImage applyMask(const QImage& figure, const QImage& mask)
 
 RaceScene::RaceScene() : RaceScene(spriteSheet()) {}
 
-RaceScene::RaceScene(const QImage& sheet)
-    : m_sheet(sheet.convertToFormat(QImage::Format_RGB32)),
-      m_background(kPictureWidth, kPictureHeight, QImage::Format_RGB32)
+RaceScene::RaceScene(const QImage& sheet) : m_sheet(sheet.convertToFormat(QImage::Format_RGB32))
 {
-    QPainter p(&m_background);
-    drawBackground(p);
-    p.end();
-    m_frame = m_background.copy();
     prepareSprites();
+    prepareScaled();
+}
+
+void RaceScene::setScale(double scale)
+{
+    if (!(scale > 0) || scale == m_scale)
+        return;
+    m_scale = scale;
+    prepareScaled();
+}
+
+int RaceScene::dev(int v) const { return static_cast<int>(std::floor(v * m_scale + 0.5)); }
+
+// The device pixels of a scene rectangle: its edges rounded, so that neighbouring rectangles
+// neither overlap nor leave a gap at any scale.
+QRect RaceScene::devRect(int x, int y, int w, int h) const
+{
+    const int left = dev(x);
+    const int top = dev(y);
+    return QRect(left, top, dev(x + w) - left, dev(y + h) - top);
+}
+
+QSize RaceScene::frameSize() const { return QSize(dev(kPictureWidth), dev(kPictureHeight)); }
+
+// What depends on the scale: the background, the sheet and the sprites at device resolution,
+// and the printed posts and obstacles (prepared again as they come into view).
+void RaceScene::prepareScaled()
+{
+    const QSize size = frameSize();
+    m_background = QImage(size, QImage::Format_RGB32);
+    {
+        QPainter p(&m_background);
+        drawBackground(p);
+    }
+    m_frame = m_background.copy();
+    m_spare = QImage();
+    m_sheetScaled = blocky(m_sheet, QSize(dev(m_sheet.width()), dev(m_sheet.height())));
+    const QSize horse = devRect(0, 0, kHorseSize, kHorseSize).size();
+    for (size_t c = 0; c < m_horseSprites.size(); ++c)
+        for (size_t f = 0; f < m_horseSprites[c].size(); ++f)
+            m_horseSpritesScaled[c][f] = m_horseSprites[c][f].isNull() ? QImage() : blocky(m_horseSprites[c][f], horse);
+    m_obstacleSpriteScaled = m_obstacleSprite.isNull()
+        ? QImage()
+        : blocky(m_obstacleSprite, devRect(0, 0, kObstacleCell.W, kObstacleCell.H).size());
+    m_postTiles.clear();
+    m_obstacleTiles.clear();
+}
+
+// Box with a one-pixel black outline and a white inside, covering exactly w x h pixels.
+void RaceScene::outlinedBox(QPainter& p, int x, int y, int w, int h) const
+{
+    p.fillRect(devRect(x, y, w, h), paletteColor(0));
+    p.fillRect(devRect(x + 1, y + 1, w - 2, h - 2), paletteColor(15));
+}
+
+// Prints in scene coordinates through a painter scaled to the device: the glyphs are drawn at
+// full resolution, placed where they lie at 1x.
+void RaceScene::printScaled(QPainter& p, const QString& text, const QColor& color, int size, const QRect& box) const
+{
+    p.save();
+    p.scale(m_scale, m_scale);
+    Print_In_Box(p, text, true, false, color, size, box.x(), box.y(), box.width(), box.height(), HAlign::Centre,
+                 VAlign::Centre, kFont);
+    p.restore();
+}
+
+// Whether every pixel the text would touch, printed centred in `box` (scene pixels), lands on a
+// non-black pixel of `allowed` (a device-resolution image the size of the pre-printed copy):
+// only then does the copy show the same pixels as printing the text in place. A glyph may reach
+// a pixel past its box.
+bool RaceScene::inkStaysInside(const QString& text, int size, const QColor& color, const QRect& box,
+                               const QImage& allowed) const
+{
+    const int margin = dev(16);
+    QImage probe(allowed.width() + 2 * margin, allowed.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter p(&probe);
+        p.translate(margin, margin);
+        printScaled(p, text, color, size, box);
+    }
+    for (int y = 0; y < probe.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            const int ax = x - margin;
+            const int ay = y - margin;
+            if (ax < 0 || ay < 0 || ax >= allowed.width() || ay >= allowed.height()
+                || (allowed.pixel(ax, ay) & 0xFFFFFF) == 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 void RaceScene::prepareSprites()
@@ -147,11 +208,11 @@ void RaceScene::prepareSprites()
 void RaceScene::drawBackground(QPainter& p)
 {
     const int width = kPictureWidth;
-    p.fillRect(0, 0, width, kPictureHeight, paletteColor(11));
-    p.fillRect(0, kCourseY, width, 1, paletteColor(0));
-    p.fillRect(0, kCourseY + 1, width, kPictureHeight - kCourseY - 1, paletteColor(10));
+    p.fillRect(devRect(0, 0, width, kPictureHeight), paletteColor(11));
+    p.fillRect(devRect(0, kCourseY, width, 1), paletteColor(0));
+    p.fillRect(devRect(0, kCourseY + 1, width, kPictureHeight - kCourseY - 1), paletteColor(10));
     for (int k = 1; k <= kLanes; ++k)
-        p.fillRect(0, kCourseY + kCoursePitch * k, width, 1, paletteColor(15));
+        p.fillRect(devRect(0, kCourseY + kCoursePitch * k, width, 1), paletteColor(15));
 }
 
 const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions& questions, PlayMode mode,
@@ -163,7 +224,7 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
     if (!m_frame.isDetached()) {
         std::swap(m_frame, m_spare);
         if (!m_frame.isDetached())
-            m_frame = QImage(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+            m_frame = QImage(frameSize(), QImage::Format_RGB32);
     }
     if (m_caching)
         std::memcpy(m_frame.bits(), m_background.constBits(), static_cast<size_t>(m_frame.sizeInBytes()));
@@ -188,8 +249,8 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
         drawHorse(p, r, i);
     if (r.Timer2_Enabled && r.Race_State != Ready) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        Print_In_Box(p, QString::number(r.Count_Down), true, false, paletteColor(0), kCountdownSize, 0, 0,
-                     kPictureWidth, kPictureHeight, HAlign::Centre, VAlign::Centre, kFont);
+        printScaled(p, QString::number(r.Count_Down), paletteColor(0), kCountdownSize,
+                    QRect(0, 0, kPictureWidth, kPictureHeight));
     }
     return m_frame;
 }
@@ -200,7 +261,7 @@ void RaceScene::drawCloud(QPainter& p, const RaceState& r, int i)
     if (offPicture(c.X, c.W, kPictureWidth))
         return;
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(c.X, c.Y), m_sheet, QRect(r.Cell_Cloud.X, r.Cell_Cloud.Y, c.W, c.H));
+    p.drawImage(QPoint(dev(c.X), dev(c.Y)), m_sheetScaled, devRect(r.Cell_Cloud.X, r.Cell_Cloud.Y, c.W, c.H));
 }
 
 void RaceScene::drawTree(QPainter& p, const RaceState& r, int i)
@@ -210,7 +271,7 @@ void RaceScene::drawTree(QPainter& p, const RaceState& r, int i)
         return;
     const Cell& cell = r.Cell_Tree[static_cast<size_t>(t.Frame)];
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(t.X, t.Y), m_sheet, QRect(cell.X, cell.Y, t.W, t.H));
+    p.drawImage(QPoint(dev(t.X), dev(t.Y)), m_sheetScaled, devRect(cell.X, cell.Y, t.W, t.H));
 }
 
 void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
@@ -222,16 +283,16 @@ void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
     const Tile* tile = m_caching ? &postTile(k, lastPost) : nullptr;
     const bool printed = tile != nullptr && !tile->image.isNull();
     if (printed)
-        p.drawImage(QPoint(x, kBoardY), tile->image);
+        p.drawImage(QPoint(dev(x), dev(kBoardY)), tile->image);
     else
         outlinedBox(p, x, kBoardY, kBoardW, kBoardH);
     outlinedBox(p, x + 23, kBoardY + kBoardH, 4, 21);  // the pole, down to the ground line
     // the post's line across the lanes: start line, 100 m mark or goal line
-    p.fillRect(x + 25, kCourseY, 1, kPictureHeight - kCourseY, paletteColor(15));
+    p.fillRect(devRect(x + 25, kCourseY, 1, kPictureHeight - kCourseY), paletteColor(15));
     if (!printed) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        Print_In_Box(p, postLabel(k, lastPost), true, false, paletteColor(postColor(k, lastPost)), kPostLabelSize, x,
-                     kBoardY, kBoardW, kBoardH, HAlign::Centre, VAlign::Centre, kFont);
+        printScaled(p, postLabel(k, lastPost), paletteColor(postColor(k, lastPost)), kPostLabelSize,
+                    QRect(x, kBoardY, kBoardW, kBoardH));
     }
 }
 
@@ -243,7 +304,7 @@ void RaceScene::drawObstacle(QPainter& p, const RaceState& r, int i, const QStri
     const Cell& cell = r.Cell_Obstacle;
     const bool study = question != nullptr;
     const QString& text = study ? *question : QString();
-    const QPoint at(o.X, o.Y - kRampRise);
+    const QPoint at(dev(o.X), dev(o.Y - kRampRise));
     const bool wholeCell = o.W == cell.W && o.H + kRampRise == cell.H;
 
     if (m_fast && wholeCell) {
@@ -255,18 +316,18 @@ void RaceScene::drawObstacle(QPainter& p, const RaceState& r, int i, const QStri
                 return;
             }
         }
-        p.drawImage(at, m_obstacleSprite);
+        p.drawImage(at, m_obstacleSpriteScaled);
     } else {
         p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-        p.drawImage(at, m_sheet, QRect(cell.W, cell.Y, o.W, o.H + kRampRise));
+        p.drawImage(at, m_sheetScaled, devRect(cell.W, cell.Y, o.W, o.H + kRampRise));
         p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-        p.drawImage(at, m_sheet, QRect(cell.X, cell.Y, o.W, o.H + kRampRise));
+        p.drawImage(at, m_sheetScaled, devRect(cell.X, cell.Y, o.W, o.H + kRampRise));
     }
     if (study) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        const int size = m_caching ? fittedSize(text, o.W, o.H) : 0;
-        Print_In_Box(p, text, true, false, paletteColor(0), size, o.X, o.Y, o.W, o.H, HAlign::Centre, VAlign::Centre,
-                     kFont);
+        // fitted at 1x: the same size relative to the box at every scale
+        const int size = fittedSize(text, o.W, o.H);
+        printScaled(p, text, paletteColor(0), size, QRect(o.X, o.Y, o.W, o.H));
     }
 }
 
@@ -277,15 +338,17 @@ void RaceScene::drawHorse(QPainter& p, const RaceState& r, int i)
     if (f >= 1 && f <= 4 && !offPicture(h.X, h.W, kPictureWidth)) {
         if (m_fast && h.W == kHorseSize && h.H == kHorseSize) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.drawImage(QPoint(h.X, h.Y), m_horseSprites[static_cast<size_t>(i)][static_cast<size_t>(f)]);
+            p.drawImage(QPoint(dev(h.X), dev(h.Y)),
+                        m_horseSpritesScaled[static_cast<size_t>(i)][static_cast<size_t>(f)]);
         } else {
             // the column from the pose, the row from the course; the masks lie under the four rows
             const Cell& pose = r.Cell_Horse[static_cast<size_t>(f)];
             const int maskRow = kLanes * r.Cell_Horse[1].H;  // the mask row lies under the four courses
             p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-            p.drawImage(QPoint(h.X, h.Y), m_sheet, QRect(pose.X, maskRow, h.W, h.H));
+            const QPoint at(dev(h.X), dev(h.Y));
+            p.drawImage(at, m_sheetScaled, devRect(pose.X, maskRow, h.W, h.H));
             p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-            p.drawImage(QPoint(h.X, h.Y), m_sheet, QRect(pose.X, r.Cell_Horse[static_cast<size_t>(i)].Y, h.W, h.H));
+            p.drawImage(at, m_sheetScaled, devRect(pose.X, r.Cell_Horse[static_cast<size_t>(i)].Y, h.W, h.H));
         }
     }
 }
@@ -302,17 +365,16 @@ const RaceScene::Tile& RaceScene::postTile(int k, int last)
     const QString label = postLabel(k, last);
     const QColor color = paletteColor(postColor(k, last));
     Tile tile;
-    QImage board(kBoardW, kBoardH, QImage::Format_RGB32);
+    QImage board(devRect(0, 0, kBoardW, kBoardH).size(), QImage::Format_RGB32);
     {
         QPainter p(&board);
         outlinedBox(p, 0, 0, kBoardW, kBoardH);
     }
-    QImage allowed(kBoardW, kBoardH, QImage::Format_RGB32);
+    QImage allowed(board.size(), QImage::Format_RGB32);
     allowed.fill(Qt::white);
     if (inkStaysInside(label, kPostLabelSize, color, QRect(0, 0, kBoardW, kBoardH), allowed)) {
         QPainter p(&board);
-        Print_In_Box(p, label, true, false, color, kPostLabelSize, 0, 0, kBoardW, kBoardH, HAlign::Centre,
-                     VAlign::Centre, kFont);
+        printScaled(p, label, color, kPostLabelSize, QRect(0, 0, kBoardW, kBoardH));
         p.end();
         tile.image = board;
     }
@@ -327,14 +389,14 @@ const RaceScene::Tile& RaceScene::obstacleTile(const QString& text)
     if (m_obstacleTiles.size() >= kTileCacheLimit)
         m_obstacleTiles.clear();
     const QRect box(0, kRampRise, kObstacleCell.W, kObstacleCell.H - kRampRise);
-    const QImage mask = m_sheet.copy(cellRect(kObstacleMaskCell));
+    const QImage mask =
+        m_sheetScaled.copy(devRect(kObstacleMaskCell.X, kObstacleMaskCell.Y, kObstacleMaskCell.W, kObstacleMaskCell.H));
     const int size = fittedSize(text, box.width(), box.height());
     Tile tile;
     if (inkStaysInside(text, size, paletteColor(0), box, mask)) {
-        QImage figure = m_sheet.copy(cellRect(kObstacleCell));
+        QImage figure = m_sheetScaled.copy(devRect(kObstacleCell.X, kObstacleCell.Y, kObstacleCell.W, kObstacleCell.H));
         QPainter p(&figure);
-        Print_In_Box(p, text, true, false, paletteColor(0), size, box.x(), box.y(), box.width(), box.height(),
-                     HAlign::Centre, VAlign::Centre, kFont);
+        printScaled(p, text, paletteColor(0), size, box);
         p.end();
         tile.image = applyMask(figure, mask);
     }
@@ -349,7 +411,8 @@ int16_t RaceScene::fittedSize(const QString& text, int width, int height)
         return *it;
     if (m_fittedSizes.size() >= kTileCacheLimit)
         m_fittedSizes.clear();
-    const int16_t size = fitFontSizeOn(&m_background, text, true, false, width, height, kFont);
+    // measured at 1x, so that the size relative to the box is the same at every scale
+    const int16_t size = fitFontSizeOn(nullptr, text, true, false, width, height, kFont);
     m_fittedSizes.insert(key, size);
     return size;
 }

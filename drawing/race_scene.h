@@ -1,6 +1,12 @@
 // The race picture: sky, ground and turf, clouds, trees, distance posts, obstacles with their
-// questions and the horses, composed off screen into one 489 x 321 frame; and the two bar
-// gauges under it.
+// questions and the horses, composed off screen into one frame of 489 x 321 scene pixels; and
+// the two bar gauges under it.
+//
+// The frame is composed at the resolution of the screen that shows it: setScale() gives the
+// device pixels per scene pixel (the zoom times the screen's pixel ratio). Sprites, clouds and
+// trees are enlarged without smoothing, each sheet pixel a block of whole device pixels at a
+// whole scale; lines and boxes cover the same blocks; every text (post labels, sums, the
+// countdown digit) is printed at full resolution in the same size relative to its box as at 1x.
 //
 // A frame is drawn every 30 ms, so what never changes between frames is prepared once: the
 // sky-ground-turf-lanes background, each masked sprite composed with its mask, each post's
@@ -34,12 +40,26 @@ public:
 
     void setCaching(bool on) { m_caching = on; }
 
+    // Device pixels per scene pixel (1 by default). The frame is then about 489 x 321 times the
+    // scale; what is prepared once is prepared again for the new scale.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    // The frame's size in device pixels at the current scale.
+    QSize frameSize() const;
+
 private:
     struct Tile {
         QImage image;  // empty: the text does not fit the tile, print it directly
     };
 
     void prepareSprites();
+    void prepareScaled();
+    int dev(int v) const;
+    QRect devRect(int x, int y, int w, int h) const;
+    void outlinedBox(QPainter& p, int x, int y, int w, int h) const;
+    void printScaled(QPainter& p, const QString& text, const QColor& color, int size, const QRect& box) const;
+    bool inkStaysInside(const QString& text, int size, const QColor& color, const QRect& box,
+                        const QImage& allowed) const;
     void drawBackground(QPainter& p);
     void drawCloud(QPainter& p, const RaceState& r, int i);
     void drawTree(QPainter& p, const RaceState& r, int i);
@@ -52,6 +72,8 @@ private:
     int16_t fittedSize(const QString& text, int width, int height);
 
     QImage m_sheet;
+    QImage m_sheetScaled;  // the sheet at the current scale, each pixel a block
+    double m_scale = 1.0;
     QImage m_background;
     QImage m_frame;
     QImage m_spare;  // the frame before, while it is still shown
@@ -60,8 +82,10 @@ private:
     // when the sheet's figures are white wherever their masks are black, as the passes expect.
     bool m_spritesMatchMasks = false;
     bool m_fast = false;                                  // this frame uses the prepared sprites
-    std::array<std::array<QImage, 5>, 5> m_horseSprites;  // [course][pose]
+    std::array<std::array<QImage, 5>, 5> m_horseSprites;  // [course][pose], at 1x
     QImage m_obstacleSprite;
+    std::array<std::array<QImage, 5>, 5> m_horseSpritesScaled;  // the same at the current scale
+    QImage m_obstacleSpriteScaled;
     QHash<int, Tile> m_postTiles;           // by post: 0 start, -1 goal, else k
     QHash<QString, Tile> m_obstacleTiles;   // by question text
     QHash<QString, int16_t> m_fittedSizes;  // by question text

@@ -13,19 +13,18 @@ using namespace pako;
 TEST(Zoom, LargestWholeStepThatFitsTheAvailableArea)
 {
     struct Case {
-        QSize device;       // the screen's available area in device pixels
-        int desktopScale;   // the desktop's own scaling (device pixels per logical pixel)
-        int zoom;           // the zoom chosen
-        int devicePerScene; // device pixels per pixel of the race picture
+        QSize device;        // the screen's available area in device pixels
+        int desktopScale;    // the desktop's own scaling (device pixels per logical pixel)
+        int zoom;            // the zoom chosen
+        int devicePerScene;  // device pixels per pixel of the race picture
     };
     const Case cases[] = {
-        {{1024, 768}, 1, 1, 1},   {{1920, 1080}, 1, 2, 2}, {{1920, 1040}, 1, 2, 2}, {{1366, 768}, 1, 1, 1},
-        {{2560, 1440}, 1, 2, 2},  {{3840, 2160}, 1, 4, 4}, {{3840, 2160}, 2, 2, 4}, {{800, 600}, 1, 1, 1},
-        {{640, 480}, 1, 1, 1},    {{1280, 1024}, 1, 1, 1}, {{2560, 1600}, 1, 3, 3}, {{15360, 8640}, 1, 8, 8},
+        {{1024, 768}, 1, 1, 1},  {{1920, 1080}, 1, 2, 2}, {{1920, 1040}, 1, 2, 2}, {{1366, 768}, 1, 1, 1},
+        {{2560, 1440}, 1, 2, 2}, {{3840, 2160}, 1, 4, 4}, {{3840, 2160}, 2, 2, 4}, {{800, 600}, 1, 1, 1},
+        {{640, 480}, 1, 1, 1},   {{1280, 1024}, 1, 1, 1}, {{2560, 1600}, 1, 3, 3}, {{15360, 8640}, 1, 8, 8},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.device.width() << "x" << c.device.height() << " scale "
-                                        << c.desktopScale);
+        SCOPED_TRACE(testing::Message() << c.device.width() << "x" << c.device.height() << " scale " << c.desktopScale);
         const QSize logical = c.device / c.desktopScale;
         const int zoom = fittingRaceZoom(logical);
         EXPECT_EQ(zoom, c.zoom);
@@ -39,8 +38,7 @@ TEST(Zoom, LargestWholeStepThatFitsTheAvailableArea)
         }
         if (zoom < kMaxZoom) {
             const QSize next(kRaceClientSize.width() * (zoom + 1) + kWindowFrameAllowance.width(),
-                             (kRaceClientSize.height() + kMenuBarHeight) * (zoom + 1)
-                                 + kWindowFrameAllowance.height());
+                             (kRaceClientSize.height() + kMenuBarHeight) * (zoom + 1) + kWindowFrameAllowance.height());
             EXPECT_TRUE(next.width() > logical.width() || next.height() > logical.height());
         }
     }

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace pako;
@@ -367,52 +369,56 @@ TEST(Gauges, DistanceBarGrowsWithTheRun)
 // changes nothing: frame after frame of a moving race equals the frame drawn from scratch.
 TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
 {
-    for (const char* mode : {" B", " G"}) {
-        Scene sc;
-        sc.s.session.Play_Mode = test::modeOf(mode);
-        sc.setKyori(5);
-        for (int k = 0; k <= 5; ++k)
-            sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
-        sc.setObstacles({{-20, "3+4"},
-                         {150, "12-5"},
-                         {470, "7×8"},
-                         {-400, "72÷9"},
-                         {-700, "1+1", 0},
-                         {-900, "ぴこ"},
-                         {-1200, "12+34+56+78"}});
-        sc.r.Cloud[1] = {0, 0, 100, 38, 1};
-        sc.r.Cloud[2] = {300, 50, 100, 38, 1};
-        sc.r.Cloud[3] = {150, 100, 100, 38, 1};
-        sc.r.Tree[1] = {48, 163, 32, 77, 1};
-        sc.r.Tree[2] = {336, 160, 68, 80, 2};
-        for (int n = 1; n <= 4; ++n)
-            sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
-        Scene plain = sc;
-        RaceScene cached;
-        RaceScene scratch;
-        scratch.setCaching(false);
-        for (int step = 0; step < 12; ++step) {
-            for (Scene* x : {&sc, &plain}) {
-                const int shift = 23 + step * 7;
-                for (int32_t& k : x->r.Kyori_X)
-                    k += shift;
-                for (size_t i = 1; i < x->r.Obstacle.size(); ++i)
-                    x->r.Obstacle[i].X += shift;
-                for (int i = 1; i <= 3; ++i)
-                    x->r.Cloud[static_cast<size_t>(i)].X += shift / 3;
-                x->r.Tree[1].X += shift;
-                x->r.Horse[2].Frame = static_cast<int16_t>(step % 5 == 2 ? 4 : 1 + step % 3);
-                x->r.Horse[3].X += step % 2 ? 9 : -5;
-                x->r.Timer2_Enabled = step < 2;
-                x->r.Race_State = step < 2 ? Countdown : Ready;
-                x->r.Count_Down = static_cast<int16_t>(3 - step);
+    for (const double scale : {1.0, 2.0, 3.0})
+        for (const char* mode : {" B", " G"}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale);
+            Scene sc;
+            sc.s.session.Play_Mode = test::modeOf(mode);
+            sc.setKyori(5);
+            for (int k = 0; k <= 5; ++k)
+                sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
+            sc.setObstacles({{-20, "3+4"},
+                             {150, "12-5"},
+                             {470, "7×8"},
+                             {-400, "72÷9"},
+                             {-700, "1+1", 0},
+                             {-900, "ぴこ"},
+                             {-1200, "12+34+56+78"}});
+            sc.r.Cloud[1] = {0, 0, 100, 38, 1};
+            sc.r.Cloud[2] = {300, 50, 100, 38, 1};
+            sc.r.Cloud[3] = {150, 100, 100, 38, 1};
+            sc.r.Tree[1] = {48, 163, 32, 77, 1};
+            sc.r.Tree[2] = {336, 160, 68, 80, 2};
+            for (int n = 1; n <= 4; ++n)
+                sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
+            Scene plain = sc;
+            RaceScene cached;
+            RaceScene scratch;
+            scratch.setCaching(false);
+            cached.setScale(scale);
+            scratch.setScale(scale);
+            for (int step = 0; step < 12; ++step) {
+                for (Scene* x : {&sc, &plain}) {
+                    const int shift = 23 + step * 7;
+                    for (int32_t& k : x->r.Kyori_X)
+                        k += shift;
+                    for (size_t i = 1; i < x->r.Obstacle.size(); ++i)
+                        x->r.Obstacle[i].X += shift;
+                    for (int i = 1; i <= 3; ++i)
+                        x->r.Cloud[static_cast<size_t>(i)].X += shift / 3;
+                    x->r.Tree[1].X += shift;
+                    x->r.Horse[2].Frame = static_cast<int16_t>(step % 5 == 2 ? 4 : 1 + step % 3);
+                    x->r.Horse[3].X += step % 2 ? 9 : -5;
+                    x->r.Timer2_Enabled = step < 2;
+                    x->r.Race_State = step < 2 ? Countdown : Ready;
+                    x->r.Count_Down = static_cast<int16_t>(3 - step);
+                }
+                const QImage a = cached.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
+                const QImage b =
+                    scratch.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r).copy();
+                ASSERT_EQ(a, b) << mode << " step " << step;
             }
-            const QImage a = cached.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
-            const QImage b =
-                scratch.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r).copy();
-            ASSERT_EQ(a, b) << mode << " step " << step;
         }
-    }
 }
 
 // A race state whose counts outrun its arrays draws what is there and nothing beyond.
@@ -473,5 +479,147 @@ TEST(RaceScene, AShownFrameStaysAsItWas)
         shown = QImage();
         sc.r.Horse[1].X = 100;
         EXPECT_EQ(scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r), before) << caching;
+    }
+}
+
+namespace {
+
+// A scene with no text in it: clouds, trees, obstacles of the game modes and the four horses in
+// their poses, one of them crashed.
+Scene spritesOnly()
+{
+    Scene sc;
+    sc.s.session.Play_Mode = PlayMode::Game;
+    sc.setObstacles({{120, ""}, {-30, ""}, {460, ""}});
+    sc.r.Cloud[1] = {-20, 0, 100, 38, 1};
+    sc.r.Cloud[2] = {300, 50, 100, 38, 1};
+    sc.r.Tree[1] = {48, 163, 32, 77, 1};
+    sc.r.Tree[2] = {440, 160, 68, 80, 2};
+    for (int n = 1; n <= 4; ++n)
+        sc.r.Horse[static_cast<size_t>(n)] = {330 + 11 * n, kBaseY + kCoursePitch * (n - 1), 32, 32,
+                                              static_cast<int16_t>(n)};
+    return sc;
+}
+
+QImage drawAt(const Scene& sc, double scale, bool caching = true)
+{
+    RaceScene scene;
+    scene.setCaching(caching);
+    scene.setScale(scale);
+    return scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
+}
+
+// The bounding box of the pixels of `area` that differ from `plain`.
+QRect inkBox(const QImage& img, const QImage& plain, const QRect& area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (img.pixel(x, y) != plain.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Whether every scale x scale block of the area is one colour (a picture enlarged from 1x).
+bool allBlocks(const QImage& img, const QRect& area, int scale)
+{
+    for (int by = area.top(); by + scale <= area.bottom() + 1; by += scale)
+        for (int bx = area.left(); bx + scale <= area.right() + 1; bx += scale)
+            for (int y = by; y < by + scale; ++y)
+                for (int x = bx; x < bx + scale; ++x)
+                    if (img.pixel(x, y) != img.pixel(bx, by))
+                        return false;
+    return true;
+}
+
+// Colours of the area that are none of the given ones: the anti-aliased edges of a text.
+int blendedPixels(const QImage& img, const QRect& area, std::initializer_list<QRgb> pure)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += std::find(pure.begin(), pure.end(), img.pixel(x, y)) == pure.end();
+    return n;
+}
+
+}  // namespace
+
+// At a whole zoom the sky, the lines, the clouds, trees, obstacles and horses are the 1x picture
+// with each pixel a block of zoom x zoom device pixels: sharp, not smoothed, nothing moved.
+TEST(RaceScene, ZoomedSpritesAreWholeBlocksOfTheOneXPicture)
+{
+    const Scene sc = spritesOnly();
+    const QImage one = drawAt(sc, 1);
+    for (const int scale : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        for (const bool caching : {true, false}) {
+            const QImage big = drawAt(sc, scale, caching);
+            ASSERT_EQ(big.size(), QSize(489 * scale, 321 * scale));
+            int wrong = 0;
+            for (int y = 0; y < big.height(); ++y)
+                for (int x = 0; x < big.width(); ++x)
+                    wrong += big.pixel(x, y) != one.pixel(x / scale, y / scale);
+            EXPECT_EQ(wrong, 0) << "caching " << caching;
+        }
+    }
+}
+
+// Texts are printed at the device's resolution, not enlarged from 1x: a post label and a sum
+// have anti-aliased edges and blocks of more than one colour, and take the same room relative to
+// their box as at 1x (the same point size, the same place).
+TEST(RaceScene, ZoomedTextsAreSharpAndKeepTheirSize)
+{
+    Scene sc;
+    sc.setKyori(5);
+    sc.r.Kyori_X[1] = 200;
+    sc.setObstacles({{300, "12+34"}});
+    Scene blank = sc;
+    blank.s.session.Play_Mode = PlayMode::Game;  // the obstacle without its sum
+    struct Text {
+        const char* what;
+        QRect box;  // scene pixels
+    };
+    const Text texts[] = {{"post label", QRect(201, 201, 48, 18)}, {"sum", QRect(300, 300, 49, 20)}};
+    const QImage one = drawAt(sc, 1);
+    const QImage oneBlank = drawAt(blank, 1);
+    for (const int scale : {2, 3}) {
+        const QImage big = drawAt(sc, scale);
+        const QImage bigBlank = drawAt(blank, scale);
+        for (const Text& t : texts) {
+            SCOPED_TRACE(testing::Message() << t.what << " at scale " << scale);
+            const QRect area(t.box.topLeft() * scale, t.box.size() * scale);
+            const QRect inkOne = t.what[0] == 'p' ? inkBox(one, emptyFrame(), t.box) : inkBox(one, oneBlank, t.box);
+            QImage bigEmpty = drawAt(Scene(), scale);
+            const QRect inkBig = t.what[0] == 'p' ? inkBox(big, bigEmpty, area) : inkBox(big, bigBlank, area);
+            ASSERT_FALSE(inkOne.isEmpty());
+            ASSERT_FALSE(inkBig.isEmpty());
+            // the same extent relative to the box, to within a pixel of 1x
+            EXPECT_NEAR(inkBig.left(), inkOne.left() * scale, scale + 1);
+            EXPECT_NEAR(inkBig.right() + 1, (inkOne.right() + 1) * scale, scale + 1);
+            EXPECT_NEAR(inkBig.top(), inkOne.top() * scale, scale + 1);
+            EXPECT_NEAR(inkBig.bottom() + 1, (inkOne.bottom() + 1) * scale, scale + 1);
+            EXPECT_FALSE(allBlocks(big, inkBig, scale));
+            EXPECT_GT(blendedPixels(big, inkBig, {pal(0), pal(15), pal(12), pal(7), pal(8)}), 4 * scale);
+        }
+    }
+}
+
+// The countdown digit is printed at full resolution too, the same size relative to the picture.
+TEST(RaceScene, ZoomedCountdownDigitKeepsItsSize)
+{
+    Scene sc;
+    sc.r.Timer2_Enabled = true;
+    sc.r.Race_State = Countdown;
+    sc.r.Count_Down = 3;
+    const QImage one = drawAt(sc, 1);
+    const QRect inkOne = inkBox(one, emptyFrame(), one.rect());
+    for (const int scale : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const QImage big = drawAt(sc, scale);
+        const QRect inkBig = inkBox(big, drawAt(Scene(), scale), big.rect());
+        EXPECT_NEAR(inkBig.width(), inkOne.width() * scale, 2 * scale);
+        EXPECT_NEAR(inkBig.height(), inkOne.height() * scale, 2 * scale);
+        EXPECT_NEAR(inkBig.center().x(), inkOne.center().x() * scale, 2 * scale);
+        EXPECT_FALSE(allBlocks(big, inkBig, scale));
     }
 }
