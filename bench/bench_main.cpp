@@ -74,6 +74,19 @@ public:
                 "  CPU time of the measured parts: BM_TickAndDraw %.3f ms, BM_FrameCopy %.3f ms, ratio %.2f x\n",
                 tickAndDraw->cpuSeconds * 1e3, frameCopy->cpuSeconds * 1e3,
                 tickAndDraw->cpuSeconds / frameCopy->cpuSeconds);
+        for (const char* zoom : {"2x", "3x"}) {
+            const Figure* z = find(std::string("BM_TickAndDraw") + zoom);
+            const Figure* copy = find(std::string("BM_FrameCopy") + zoom);
+            if (z == nullptr || copy == nullptr || copy->seconds <= 0)
+                continue;
+            const double ratio = z->seconds / copy->seconds;
+            std::printf(
+                "  at %s: BM_TickAndDraw %.3f ms = %5.2f %% of the tick (budget 3 %%) %s; / frame copy %.3f ms "
+                "= %.2f x (budget 10 x) %s\n",
+                zoom, z->seconds * 1e3, 100.0 * z->seconds / tickPeriod,
+                z->seconds <= 0.03 * tickPeriod ? "met" : "MISSED", copy->seconds * 1e3, ratio,
+                ratio <= 10.0 ? "met" : "MISSED");
+        }
         if (tick != nullptr && tick->allocs >= 0 && pako::bench::allocationCountingWorks())
             std::printf("  BM_RaceTick allocations per tick  %.3f                       (budget 0)      %s\n",
                         tick->allocs, tick->allocs == 0 ? "met" : "MISSED");

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <ctime>
 
 namespace pako::bench {
@@ -64,7 +65,12 @@ void report(benchmark::State& state, const Tally& tally)
 // drawn and handed to the widgets that show them, which keep a (shared) copy of each image.
 class WindowLikeObserver final : public RaceObserver {
 public:
-    explicit WindowLikeObserver(MidRace& race) : m_race(race) {}
+    explicit WindowLikeObserver(MidRace& race, int zoom = 1)
+        : m_race(race), m_speed(160 * zoom, 17 * zoom, QImage::Format_RGB32),
+          m_kyori(160 * zoom, 17 * zoom, QImage::Format_RGB32)
+    {
+        m_scene.setScale(zoom);
+    }
 
     void Draw_Race() override
     {
@@ -90,8 +96,8 @@ private:
     MidRace& m_race;
     RaceScene m_scene;
     QImage m_shownFrame;
-    QImage m_speed{160, 17, QImage::Format_RGB32};  // the gauges, 2400 x 255 twips
-    QImage m_kyori{160, 17, QImage::Format_RGB32};
+    QImage m_speed;  // the gauges, 2400 x 255 twips at 1x
+    QImage m_kyori;
     QImage m_shownSpeed;
     QImage m_shownKyori;
 };
@@ -152,6 +158,40 @@ void BM_Gauges(benchmark::State& state)
     report(state, tally);
 }
 
+// A tick with its frame and gauges at a zoom (2x, 3x: the picture 4 and 9 times as many pixels).
+void BM_TickAndDrawAt(benchmark::State& state, int zoom)
+{
+    MidRace race;
+    WindowLikeObserver window(race, zoom);
+    race.engine().setObserver(&window);
+    Tally tally;
+    for (auto _ : state) {
+        race.betweenTicks();
+        measure(state, tally, [&] { benchmark::DoNotOptimize(race.engine().tick()); });
+    }
+    race.engine().setObserver(nullptr);
+    report(state, tally);
+}
+
+// The least that any frame costs: one copy of the whole 489 x 321 32-bit picture (times the
+// zoom each way).
+void BM_FrameCopyAt(benchmark::State& state, int zoom)
+{
+    QImage from(kPictureWidth * zoom, kPictureHeight * zoom, QImage::Format_RGB32);
+    from.fill(Qt::cyan);
+    QImage to(from.size(), QImage::Format_RGB32);
+    to.fill(Qt::black);
+    const auto bytes = static_cast<size_t>(from.sizeInBytes());
+    Tally tally;
+    for (auto _ : state) {
+        measure(state, tally, [&] {
+            std::memcpy(to.bits(), from.constBits(), bytes);
+            benchmark::ClobberMemory();
+        });
+    }
+    report(state, tally);
+}
+
 // The least that any frame costs: one copy of the whole 489 x 321 32-bit picture.
 void BM_FrameCopy(benchmark::State& state)
 {
@@ -191,5 +231,20 @@ BENCHMARK(BM_TickAndDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Gauges)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaceSetup)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// BM_TickAndDraw2x, BM_FrameCopy2x, ... 3x: the budgets hold at each zoom against a copy of a
+// frame of the same size.
+const bool kZoomedRegistered = [] {
+    for (const int zoom : {2, 3}) {
+        const std::string z = std::to_string(zoom) + "x";
+        benchmark::RegisterBenchmark(("BM_TickAndDraw" + z).c_str(), BM_TickAndDrawAt, zoom)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_FrameCopy" + z).c_str(), BM_FrameCopyAt, zoom)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 }  // namespace pako::bench
