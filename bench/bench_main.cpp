@@ -4,7 +4,7 @@
 // very run, as ratios, so figures from different machines stay comparable.
 #include "bench/alloc_count.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@ struct Figure {
     double cpuSeconds = -1;  // CPU time of the measured part; -1: not counted
     double allocs = -1;      // -1: not counted
     bool median = false;
+    std::map<std::string, double> counters;  // of the median (or of the only run)
 };
 
 class BudgetReporter final : public benchmark::ConsoleReporter {
@@ -38,7 +39,9 @@ public:
             const bool isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !isMedian)
                 continue;
-            Figure& f = m_figures[run.run_name.function_name];
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            Figure& f = m_figures[name];
             if (f.median && !isMedian)
                 continue;
             f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -47,6 +50,9 @@ public:
             f.allocs = a == run.counters.end() ? -1 : static_cast<double>(a->second);
             const auto c = run.counters.find("cpu_us");
             f.cpuSeconds = c == run.counters.end() ? -1 : static_cast<double>(c->second) * 1e-6;
+            f.counters.clear();
+            for (const auto& [key, counter] : run.counters)
+                f.counters[key] = static_cast<double>(counter);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -92,10 +98,60 @@ public:
                         tick->allocs, tick->allocs == 0 ? "met" : "MISSED");
         if (tickAndDraw->allocs >= 0 && pako::bench::allocationCountingWorks())
             std::printf("  BM_TickAndDraw allocations per tick and frame  %.3f\n", tickAndDraw->allocs);
+        printWorstTicks();
+        printLongLists();
         std::fflush(stdout);
     }
 
+    // The slow ticks of whole races from a new scene, against their median.
+    void printWorstTicks() const
+    {
+        const Figure* races = find("BM_WholeRaces");
+        if (races == nullptr)
+            return;
+        const double p50 = counter(*races, "p50_us");
+        const double first = counter(*races, "first_max_us");
+        std::printf("\nWhole races from a new scene (BM_WholeRaces, %.0f ticks a run; tick, frame and gauges):\n",
+                    counter(*races, "ticks"));
+        std::printf("  median %.3f ms, 99th percentile %.3f ms, slowest %.3f ms\n", p50 * 1e-3,
+                    counter(*races, "p99_us") * 1e-3, counter(*races, "max_us") * 1e-3);
+        if (p50 > 0)
+            std::printf("  slowest tick showing a question first  %.3f ms = %5.2f x the median  (budget 3 x)   %s\n",
+                        first * 1e-3, first / p50, first <= 3 * p50 ? "met" : "MISSED");
+    }
+
+    // A school's folder of players and a review list far beyond a child's, against the usual.
+    void printLongLists() const
+    {
+        const Figure* title0 = find("BM_TitleWindow/0");
+        const Figure* title5000 = find("BM_TitleWindow/5000");
+        const Figure* review40 = find("BM_ReviewTick/40");
+        const Figure* review100k = find("BM_ReviewTick/100000");
+        const Figure* memory = find("BM_ReviewMemory");
+        if (title0 == nullptr && review40 == nullptr && memory == nullptr)
+            return;
+        std::printf("\nLong lists:\n");
+        if (title0 != nullptr && title5000 != nullptr && title0->seconds > 0)
+            std::printf("  title window, 5,000 players / none   %6.2f x  (%.2f ms / %.2f ms)  (budget 1.3 x)   %s\n",
+                        title5000->seconds / title0->seconds, title5000->seconds * 1e3, title0->seconds * 1e3,
+                        title5000->seconds <= 1.3 * title0->seconds ? "met" : "MISSED");
+        if (review40 != nullptr && review100k != nullptr && review40->seconds > 0)
+            std::printf(
+                "  review tick, 100,000 entries / 40    %6.2f x  (%.3f ms / %.3f ms)  (budget 1.2 x)   %s\n",
+                review100k->seconds / review40->seconds, review100k->seconds * 1e3, review40->seconds * 1e3,
+                review100k->seconds <= 1.2 * review40->seconds ? "met" : "MISSED");
+        if (memory != nullptr)
+            std::printf("  review race over 200,000 entries: heap %.1f MB, %.0f bytes an entry\n",
+                        counter(*memory, "heap_MB"), counter(*memory, "bytes_per_entry"));
+    }
+
 private:
+    static double counter(const Figure& f, const std::string& name)
+    {
+        const auto it = f.counters.find(name);
+        return it == f.counters.end() ? 0 : it->second;
+    }
+
     const Figure* find(const std::string& name) const
     {
         const auto it = m_figures.find(name);
@@ -111,7 +167,7 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -18,7 +18,10 @@ SimSetup studyRace()
 
 }  // namespace
 
-MidRace::MidRace() : m_race(studyRace()), m_pilot(m_race.engine(), m_race.state(), m_pilotRnd, 1.0)
+MidRace::MidRace() : MidRace(studyRace()) {}
+
+MidRace::MidRace(const SimSetup& setup)
+    : m_race(setup), m_pilot(m_race.engine(), m_race.state(), m_pilotRnd, setup.accuracy)
 {
     m_race.start();
     const RaceState& r = race();

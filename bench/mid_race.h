@@ -1,4 +1,4 @@
-// A 2000 m study race with four horses, held in mid-race for as long as a benchmark runs:
+// A 2000 m study race with four horses (or another race set up so), held in mid-race for as long as a benchmark runs:
 // between two ticks an autopilot child presses the keys and the clock moves 30 ms, and once
 // the player's horse has run on towards the goal the race goes back to the state it had when
 // it was first in mid-race. So every measured tick and frame is one of the middle of a race.
@@ -13,7 +13,8 @@ namespace pako::bench {
 
 class MidRace {
 public:
-    MidRace();
+    MidRace();  // a 2000 m study race
+    explicit MidRace(const SimSetup& setup);
     MidRace(const MidRace&) = delete;
     MidRace& operator=(const MidRace&) = delete;
 

@@ -133,8 +133,18 @@ void PreparedRace::start()
 
 bool PreparedRace::step()
 {
+    beforeTick();
+    return tick();
+}
+
+void PreparedRace::beforeTick()
+{
     m_pilot.beforeTick();
     m_clock.advance(30);
+}
+
+bool PreparedRace::tick()
+{
     ++m_ticks;
     return m_engine.tick() == RaceEngine::TickResult::RaceOver;
 }

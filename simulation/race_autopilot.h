@@ -90,6 +90,10 @@ public:
     void start();
     // The autopilot's keys, 30 ms, one race tick. True once the race is over.
     bool step();
+    // step() in its two halves, for a caller that times the tick alone: the keys and the
+    // 30 ms, then the tick (true once the race is over).
+    void beforeTick();
+    bool tick();
     // start(), then steps until the race is over or maxTicks have run; true when it ended.
     bool run(int64_t maxTicks);
     // Ticks run since start().

@@ -1,0 +1,224 @@
+// The ticks a child notices and the lists a family's computer may hold:
+//
+// - BM_WholeRaces: whole 2000 m study races, each from a new scene (nothing prepared yet, as
+//   when the race window opens), every tick timed with its frame and gauges. Besides the median
+//   it reports the 99th percentile and the slowest tick, and the slowest of the ticks on which a
+//   question first comes into the picture, as a multiple of the median.
+// - BM_ReviewTick/N: the tick and its frame in mid-race of a 2000 m review race over a review
+//   list of N entries, so that the cost of a long list shows against a child's usual one.
+// - BM_ReviewMemory: the heap a review race over 200,000 entries holds (the list, the race's
+//   questions and obstacles), per entry.
+//
+// Figures are counters of the benchmark (microseconds and bytes); the budgets after the table
+// set them against each other.
+#include "bench/alloc_count.h"
+#include "bench/mid_race.h"
+#include "common/random.h"
+#include "drawing/race_scene.h"
+#include "questions/question_gen.h"
+#include "race/race_engine.h"
+#include "simulation/race_autopilot.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace pako::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the race window does with the engine's notifications: the scene and the two gauges are
+// drawn, and the widgets keep a shared copy of each.
+class SceneObserver final : public RaceObserver {
+public:
+    SceneObserver(const AppState& s, const RaceState& r) : m_s(s), m_r(r) {}
+
+    void Draw_Race() override
+    {
+        m_shownFrame = m_scene.Draw_Race(m_s.params, m_s.questions, m_s.session.Play_Mode, m_r);
+    }
+    void Draw_Speed() override
+    {
+        pako::Draw_Speed(m_speed, m_r.Horse_Speed[static_cast<size_t>(m_s.player.Own_Course)], m_r.Max_Speed);
+        m_shownSpeed = m_speed;
+    }
+    void Draw_Kyori() override
+    {
+        pako::Draw_Kyori(m_kyori, m_r.Run_Len, m_r.Kyori_Len);
+        m_shownKyori = m_kyori;
+    }
+
+private:
+    const AppState& m_s;
+    const RaceState& m_r;
+    RaceScene m_scene;
+    QImage m_shownFrame;
+    QImage m_speed{160, 17, QImage::Format_RGB32};
+    QImage m_kyori{160, 17, QImage::Format_RGB32};
+    QImage m_shownSpeed;
+    QImage m_shownKyori;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    const auto k = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+// The obstacles with a question that are inside the picture.
+std::vector<bool> questionsInSight(const AppState& s, const RaceState& r)
+{
+    std::vector<bool> seen(r.Obstacle.size(), false);
+    const int last = std::min<int>(s.questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
+    for (int i = 1; i <= last; ++i) {
+        const CharaRec& o = r.Obstacle[static_cast<size_t>(i)];
+        if (o.Frame == 0)
+            break;
+        seen[static_cast<size_t>(i)] = o.X + o.W >= 0 && o.X <= kPictureWidth;
+    }
+    return seen;
+}
+
+void BM_WholeRaces(benchmark::State& state)
+{
+    std::vector<double> ticks;      // microseconds
+    std::vector<double> firstSight;  // the ticks on which a question first came into the picture
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        SimSetup setup;
+        setup.mode = PlayMode::Study;
+        setup.seed = seed++;
+        setup.accuracy = 0.8;
+        setup.kinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        setup.kyori = 20;
+        PreparedRace race(setup);
+        SceneObserver window(race.state(), race.race());
+        race.engine().setObserver(&window);
+        race.start();
+        std::vector<bool> seen = questionsInSight(race.state(), race.race());
+        double raceSeconds = 0;
+        bool over = false;
+        while (!over && race.ticks() < 20000) {
+            race.beforeTick();
+            const auto t0 = Clock::now();
+            over = race.tick();
+            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            raceSeconds += s;
+            ticks.push_back(s * 1e6);
+            const std::vector<bool> now = questionsInSight(race.state(), race.race());
+            bool first = false;
+            for (size_t i = 0; i < now.size() && i < seen.size(); ++i)
+                if (now[i] && !seen[i]) {
+                    first = true;
+                    seen[i] = true;
+                }
+            if (first)
+                firstSight.push_back(s * 1e6);
+        }
+        race.engine().setObserver(nullptr);
+        state.SetIterationTime(raceSeconds);
+    }
+    const double median = percentile(ticks, 0.5);
+    state.counters["ticks"] = static_cast<double>(ticks.size());
+    state.counters["p50_us"] = median;
+    state.counters["p99_us"] = percentile(ticks, 0.99);
+    state.counters["max_us"] = ticks.empty() ? 0 : *std::max_element(ticks.begin(), ticks.end());
+    const double firstMax = firstSight.empty() ? 0 : *std::max_element(firstSight.begin(), firstSight.end());
+    state.counters["first_max_us"] = firstMax;
+    state.counters["first_x_p50"] = median > 0 ? firstMax / median : 0;
+}
+
+// A review list of `count` entries, sums of every kind as a child misses them.
+std::vector<QuesRec> reviewList(int count)
+{
+    SeededRandom rnd(11);
+    RaceQuestions made;
+    std::vector<QuesRec> list;
+    list.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        MakeQues(made, rnd, 1, i % 12 + 1);
+        QuesRec q = made.Ques[1];
+        q.QText = QString(q.QText.constData(), q.QText.size());  // a text of its own, as read from a file
+        q.Status = 1;
+        list.push_back(q);
+    }
+    return list;
+}
+
+SimSetup reviewRace(int count)
+{
+    SimSetup setup;
+    setup.mode = PlayMode::Review;
+    setup.seed = 20240601;
+    setup.accuracy = 1.0;
+    setup.kyori = 20;
+    setup.wrong = reviewList(count);
+    return setup;
+}
+
+void BM_ReviewTick(benchmark::State& state)
+{
+    MidRace race(reviewRace(static_cast<int>(state.range(0))));
+    SceneObserver window(race.state(), race.race());
+    race.engine().setObserver(&window);
+    for (auto _ : state) {
+        race.betweenTicks();
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(race.engine().tick());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    race.engine().setObserver(nullptr);
+    state.counters["entries"] = static_cast<double>(state.range(0));
+}
+
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The heap held by a review race over 200,000 entries: the list as read, and the race set up
+// over it (its questions and obstacles), the engine open as in the race window.
+void BM_ReviewMemory(benchmark::State& state)
+{
+    constexpr int kEntries = 200000;
+    double perEntry = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        {
+            SimSetup setup;
+            setup.mode = PlayMode::Review;
+            setup.kyori = 20;
+            setup.wrong = reviewList(kEntries);
+            PreparedRace race(setup);
+            setup.wrong = {};  // the race keeps its own copy, as the game keeps only one list
+            race.start();
+            const size_t held = heapInUse();
+            perEntry = static_cast<double>(held - before) / kEntries;
+            benchmark::DoNotOptimize(race.state().questions.Ques.data());
+        }
+    }
+    state.counters["entries"] = kEntries;
+    state.counters["bytes_per_entry"] = perEntry;
+    state.counters["heap_MB"] = perEntry * kEntries / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WholeRaces)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_ReviewTick)->Arg(40)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReviewMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace pako::bench
