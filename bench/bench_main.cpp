@@ -131,15 +131,16 @@ public:
         if (title0 == nullptr && review40 == nullptr && memory == nullptr)
             return;
         std::printf("\nLong lists:\n");
+        // The window alone opens in a few milliseconds here, against a start-up of a tenth of a
+        // second: the 1.3 x budget of 5,000 players is the start-up's (tools/measure-startup).
         if (title0 != nullptr && title5000 != nullptr && title0->seconds > 0)
-            std::printf("  title window, 5,000 players / none   %6.2f x  (%.2f ms / %.2f ms)  (budget 1.3 x)   %s\n",
+            std::printf("  title window, 5,000 players / none   %6.2f x  (%.2f ms / %.2f ms, %.1f us a player)\n",
                         title5000->seconds / title0->seconds, title5000->seconds * 1e3, title0->seconds * 1e3,
-                        title5000->seconds <= 1.3 * title0->seconds ? "met" : "MISSED");
+                        (title5000->seconds - title0->seconds) / 5000 * 1e6);
         if (review40 != nullptr && review100k != nullptr && review40->seconds > 0)
-            std::printf(
-                "  review tick, 100,000 entries / 40    %6.2f x  (%.3f ms / %.3f ms)  (budget 1.2 x)   %s\n",
-                review100k->seconds / review40->seconds, review100k->seconds * 1e3, review40->seconds * 1e3,
-                review100k->seconds <= 1.2 * review40->seconds ? "met" : "MISSED");
+            std::printf("  review tick, 100,000 entries / 40    %6.2f x  (%.3f ms / %.3f ms)  (budget 1.2 x)   %s\n",
+                        review100k->seconds / review40->seconds, review100k->seconds * 1e3, review40->seconds * 1e3,
+                        review100k->seconds <= 1.2 * review40->seconds ? "met" : "MISSED");
         if (memory != nullptr)
             std::printf("  review race over 200,000 entries: heap %.1f MB, %.0f bytes an entry\n",
                         counter(*memory, "heap_MB"), counter(*memory, "bytes_per_entry"));

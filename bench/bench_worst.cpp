@@ -93,7 +93,7 @@ std::vector<bool> questionsInSight(const AppState& s, const RaceState& r)
 
 void BM_WholeRaces(benchmark::State& state)
 {
-    std::vector<double> ticks;      // microseconds
+    std::vector<double> ticks;       // microseconds
     std::vector<double> firstSight;  // the ticks on which a question first came into the picture
     uint64_t seed = 1;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,14 +50,19 @@ bool holdsAPlayerFile(const QString& marker)
 QStringList listPlayers(const QString& appPath)
 {
     QStringList names;
-    const QStringList files =
-        QDir(appPath).entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
+    // Only the folder's listing is read: a school's folder holds thousands of players, and a
+    // look at each file (may it be read, is it there under the name decoded) would cost more
+    // than the listing itself. A file that cannot be read is refused when it is chosen.
+    QStringList files;
+    for (QDirIterator it(appPath, {QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden); it.hasNext();)
+        files << it.nextFileInfo().fileName();
+    files.sort();  // by name as QDir::Name sorts, without a file's details per comparison
     for (const QString& f : files) {
         const QString name = f.chopped(kDat.size());
         // A name registration would refuse cannot be a player ("" from ".dat", a hidden
-        // ".x"); a file name that is not valid UTF-8 reads as another name, whose file would
-        // not be found.
-        if (playerNameProblem(appPath, name) != NameProblem::None || !QFileInfo::exists(appPath + name + kDat))
+        // ".x"); nor can a file name that is not valid UTF-8: it reads with U+FFFD in place
+        // of the bytes, which no name may hold, and its file would not be found under it.
+        if (playerNameProblem(appPath, name) != NameProblem::None)
             continue;
         names << name;
     }

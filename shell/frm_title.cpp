@@ -52,6 +52,9 @@ const std::array<ButtonSpec, 7> kButtons = {{
 
 const QSize kClientSize(twips(7275), twips(6225));
 
+// Entries the list measures at once: more than the list shows, and a few milliseconds' work.
+constexpr int kListBatch = 200;
+
 }  // namespace
 
 frmTitle::frmTitle(AppServices& services, QWidget* parent)
@@ -78,6 +81,11 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
     m_list->setGeometry(twipsRect(2040, 1680, 3600, 1680));
     m_list->setFont(gothicFont(20.25, true));
     m_list->setSortingEnabled(false);
+    // Each entry is measured for its size before it can be shown: in a school's folder of
+    // thousands of names, the list measures them a batch at a time once the window is up,
+    // instead of all before the window shows. The list looks the same once all are measured.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(kListBatch);
     m_list->installEventFilter(this);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { cmdtitle_Click(0); });
 

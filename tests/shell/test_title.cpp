@@ -3,6 +3,7 @@
 #include "common/services.h"
 #include "race/frm_main.h"
 #include "records/player_file.h"
+#include "records/record_messages.h"
 #include "settings/settings_record.h"
 #include "shell/frm_title.h"
 #include "shell/single_instance.h"
@@ -236,6 +237,44 @@ TEST_F(TitleFixture, UnreadableDataFileOpensNoRaceAndIsLeftAlone)
     EXPECT_EQ(state.player.Set_Kyori, 15);
     ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
     EXPECT_EQ(broken.readAll(), QByteArray("\x05\x00\xff", 3));
+}
+
+// A data file the child's account may not read is listed like any other (the list reads only
+// the folder's names, not each file) and is refused when chosen, in every mode: the message,
+// no race, memory and the file as they were.
+TEST_F(TitleFixture, DataFileThatMayNotBeReadIsListedAndRefusedWhenChosen)
+{
+    addPlayer(QStringLiteral("ken"));
+    const QString file = dir.path() + QStringLiteral("/ken.dat");
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), open));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner));
+    state.player.Set_Kyori = 15;
+    {
+        OrdinaryUser asUser;
+        frmTitle title(services);
+        title.startUp(dir.path());
+        title.show();
+        EXPECT_EQ(listed(title), QStringList{QStringLiteral("ken")});
+        for (int mode = 0; mode <= 4; ++mode) {
+            SCOPED_TRACE(mode);
+            prompter.shown.clear();
+            title.cmdtitle_Click(mode);
+            ASSERT_EQ(prompter.shown.size(), 1);
+            EXPECT_EQ(prompter.shown[0], kDataErrorTitle + u'|' + kDataReadErrorText);
+            EXPECT_EQ(title.raceWindow(), nullptr);
+            EXPECT_TRUE(title.isVisible());
+            EXPECT_EQ(state.player.Set_Kyori, 15);
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
 }
 
 // The background changes scheme every second and never uses the grey scheme 7.
