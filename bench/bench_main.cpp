@@ -111,8 +111,9 @@ public:
             return;
         const double p50 = counter(*races, "p50_us");
         const double first = counter(*races, "first_max_us");
-        std::printf("\nWhole races from a new scene (BM_WholeRaces, %.0f ticks a run; tick, frame and gauges):\n",
-                    counter(*races, "ticks"));
+        std::printf(
+            "\nWhole races from a new scene (BM_WholeRaces, %.0f ticks a run; CPU time of tick, frame and gauges):\n",
+            counter(*races, "ticks"));
         std::printf("  median %.3f ms, 99th percentile %.3f ms, slowest %.3f ms\n", p50 * 1e-3,
                     counter(*races, "p99_us") * 1e-3, counter(*races, "max_us") * 1e-3);
         if (p50 > 0)

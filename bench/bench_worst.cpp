@@ -3,7 +3,9 @@
 // - BM_WholeRaces: whole 2000 m study races, each from a new scene (nothing prepared yet, as
 //   when the race window opens), every tick timed with its frame and gauges. Besides the median
 //   it reports the 99th percentile and the slowest tick, and the slowest of the ticks on which a
-//   question first comes into the picture, as a multiple of the median.
+//   question first comes into the picture, as a multiple of the median. These figures are the
+//   CPU time of each tick: on a busy machine the scheduler now and then gives the core to
+//   another program for its whole slice (4 ms), which a wall clock would count as the tick's.
 // - BM_ReviewTick/N: the tick and its frame in mid-race of a 2000 m review race over a review
 //   list of N entries, so that the cost of a long list shows against a child's usual one.
 // - BM_ReviewMemory: the heap a review race over 200,000 entries holds (the list, the race's
@@ -26,6 +28,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -67,6 +70,13 @@ private:
     QImage m_shownSpeed;
     QImage m_shownKyori;
 };
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -113,9 +123,10 @@ void BM_WholeRaces(benchmark::State& state)
         while (!over && race.ticks() < 20000) {
             race.beforeTick();
             const auto t0 = Clock::now();
+            const double c0 = threadCpuSeconds();
             over = race.tick();
-            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-            raceSeconds += s;
+            const double s = threadCpuSeconds() - c0;
+            raceSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
             ticks.push_back(s * 1e6);
             const std::vector<bool> now = questionsInSight(race.state(), race.race());
             bool first = false;
