@@ -62,8 +62,12 @@ public:
         const Figure* tickAndDraw = find("BM_TickAndDraw");
         const Figure* frameCopy = find("BM_FrameCopy");
         const Figure* tick = find("BM_RaceTick");
-        if (tickAndDraw == nullptr)
+        if (tickAndDraw == nullptr) {
+            printWorstTicks();
+            printLongLists();
+            std::fflush(stdout);
             return;
+        }
         constexpr double tickPeriod = 0.030;
         const double ms = tickAndDraw->seconds * 1e3;
         std::printf("\nBudgets (%s of this run; wall-clock time):\n", tickAndDraw->median ? "medians" : "single runs");
