@@ -229,6 +229,11 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
     if (m_caching)
         std::memcpy(m_frame.bits(), m_background.constBits(), static_cast<size_t>(m_frame.sizeInBytes()));
 
+    // A frame drawn while the race's ticks rest (the race just set up, the countdown) prepares
+    // what the race will show, so that no tick pays for printing a sum or a post's label.
+    if (m_caching && !r.Timer1_Enabled)
+        prepareTiles(params, questions, mode, r);
+
     QPainter p(&m_frame);
     if (!m_caching)
         drawBackground(p);
@@ -241,7 +246,9 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
         drawPost(p, r, k, params.Race_Kyori);
     const int lastObstacle = std::min<int>(questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1);
     const bool study = isStudyMode(mode);
-    for (int i = 1; i <= lastObstacle; ++i) {
+    // Obstacles in use come first and the first unused one ends them, as in the race's own
+    // scans: a review list of thousands of sums places only the few the course holds.
+    for (int i = 1; i <= lastObstacle && r.Obstacle[static_cast<size_t>(i)].Frame != 0; ++i) {
         const bool asks = study && i < static_cast<int>(questions.Ques.size());
         drawObstacle(p, r, i, asks ? &questions.Ques[static_cast<size_t>(i)].QText : nullptr);
     }
@@ -253,6 +260,28 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
                     QRect(0, 0, kPictureWidth, kPictureHeight));
     }
     return m_frame;
+}
+
+void RaceScene::prepareTiles(const RaceParams& params, const RaceQuestions& questions, PlayMode mode,
+                             const RaceState& r)
+{
+    const int lastPost = std::min<int>(params.Race_Kyori, static_cast<int>(r.Kyori_X.size()) - 1);
+    for (int k = 0; k <= lastPost; ++k)
+        postTile(k, params.Race_Kyori);
+    if (!m_fast || !isStudyMode(mode))
+        return;
+    const int lastObstacle = std::min<int>({questions.QuesCnt, static_cast<int>(r.Obstacle.size()) - 1,
+                                            static_cast<int>(questions.Ques.size()) - 1, kTileCacheLimit / 2});
+    // Room for the whole race first, so that the cache is not emptied halfway through it.
+    if (m_obstacleTiles.size() + lastObstacle > kTileCacheLimit)
+        m_obstacleTiles.clear();
+    for (int i = 1; i <= lastObstacle; ++i) {
+        const CharaRec& o = r.Obstacle[static_cast<size_t>(i)];
+        if (o.Frame == 0)
+            break;
+        if (o.W == r.Cell_Obstacle.W && o.H + kRampRise == r.Cell_Obstacle.H)
+            obstacleTile(questions.Ques[static_cast<size_t>(i)].QText);
+    }
 }
 
 void RaceScene::drawCloud(QPainter& p, const RaceState& r, int i)

@@ -60,6 +60,7 @@ private:
     void printScaled(QPainter& p, const QString& text, const QColor& color, int size, const QRect& box) const;
     bool inkStaysInside(const QString& text, int size, const QColor& color, const QRect& box,
                         const QImage& allowed) const;
+    void prepareTiles(const RaceParams& params, const RaceQuestions& questions, PlayMode mode, const RaceState& r);
     void drawBackground(QPainter& p);
     void drawCloud(QPainter& p, const RaceState& r, int i);
     void drawTree(QPainter& p, const RaceState& r, int i);
