@@ -10,13 +10,16 @@ class QSettings;
 
 namespace pako {
 
+class ViewZoom;
+
 struct AppServices {
     AppState& state;
     RandomSource& rnd;
     MonotonicClock& clock;
     SoundSink& sound;
     Prompter& prompter;
-    QSettings& highStore;  // per-user settings store of the high-score tables
+    QSettings& highStore;      // per-user settings store of the high-score tables
+    ViewZoom* zoom = nullptr;  // the windows' zoom; none: every window at 1x
 };
 
 }  // namespace pako

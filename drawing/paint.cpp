@@ -202,7 +202,7 @@ QColor backColor(int scheme, int n)
     }
 }
 
-void DrawBack(QImage& target, int scheme, BackKind kind)
+void DrawBack(QImage& target, int scheme, BackKind kind, double scale)
 {
     if (target.isNull())
         return;
@@ -217,8 +217,13 @@ void DrawBack(QImage& target, int scheme, BackKind kind)
         if (y1 > y0)
             p.fillRect(0, y0, width, y1 - y0, backColor(scheme, n));
     }
-    if (kind == BackKind::Title)
-        Tile_Text(p, target.size(), 20, true, QStringLiteral("ぴこ りん！  "), paletteColor(15), true, 4);
+    if (kind == BackKind::Title) {
+        if (!(scale > 0))
+            scale = 1.0;
+        p.scale(scale, scale);
+        const QSize area(static_cast<int>(std::ceil(width / scale)), static_cast<int>(std::ceil(height / scale)));
+        Tile_Text(p, area, 20, true, QStringLiteral("ぴこ りん！  "), paletteColor(15), true, 4);
+    }
 }
 
 }  // namespace pako

@@ -51,8 +51,10 @@ void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const Q
 // of scheme 1..7 at the bottom (1 red, 2 green, 3 blue, 4 yellow, 5 magenta, 6 cyan, 7 white);
 // the title window's background also tiles the lettering "ぴこ りん！  " in white with a
 // black shadow.
+// `scale` is the target's device pixels per window pixel (the zoom times the screen's pixel
+// ratio): the bands are drawn at full resolution and the lettering at its size times the scale.
 enum class BackKind { Plain, Title };
-void DrawBack(QImage& target, int scheme, BackKind kind);
+void DrawBack(QImage& target, int scheme, BackKind kind, double scale = 1.0);
 
 // Colour of band n (0..255) of a background scheme.
 QColor backColor(int scheme, int n);

@@ -469,10 +469,10 @@ bool showsBar(const QImage& gauge, int w, QRgb bar, QRgb back)
     return true;
 }
 
-void drawBar(QImage& gauge, double share, int colorNumber)
+bool drawBar(QImage& gauge, double share, int colorNumber)
 {
     if (gauge.isNull())
-        return;
+        return false;
     int w = 0;
     if (share > 0)  // not for a share that is not a number
         w = static_cast<int>(std::floor(gauge.width() * std::min(share, 1.0) + 0.5));
@@ -480,35 +480,36 @@ void drawBar(QImage& gauge, double share, int colorNumber)
         gauge.fill(paletteColor(15));
         QPainter p(&gauge);
         p.fillRect(0, 0, w, gauge.height(), paletteColor(colorNumber));
-        return;
+        return true;
     }
     // The gauges are drawn on every tick and mostly show what they showed. The window keeps a
     // shared copy of each, so a write would first copy the whole gauge: look before writing.
     const QRgb bar = paletteColor(colorNumber).rgba();
     const QRgb back = paletteColor(15).rgba();
     if (showsBar(gauge, w, bar, back))
-        return;
+        return false;
     auto* first = reinterpret_cast<QRgb*>(gauge.scanLine(0));
     std::fill(first, first + w, bar);
     std::fill(first + w, first + gauge.width(), back);
     const size_t rowBytes = static_cast<size_t>(gauge.width()) * sizeof(QRgb);
     for (int y = 1; y < gauge.height(); ++y)
         std::memcpy(gauge.scanLine(y), first, rowBytes);
+    return true;
 }
 
 }  // namespace
 
-void Draw_Speed(QImage& gauge, float speed, int maxSpeed)
+bool Draw_Speed(QImage& gauge, float speed, int maxSpeed)
 {
     // single precision throughout, so that exactly 20 % and 40 % of the top speed compare equal
     const float share = maxSpeed > 0 ? speed / static_cast<float>(maxSpeed) : 0.0f;
     const int color = share <= 0.2f ? 12 : share <= 0.4f ? 14 : 9;
-    drawBar(gauge, share, color);
+    return drawBar(gauge, share, color);
 }
 
-void Draw_Kyori(QImage& gauge, float runLen, float kyoriLen)
+bool Draw_Kyori(QImage& gauge, float runLen, float kyoriLen)
 {
-    drawBar(gauge, kyoriLen > 0 ? runLen / kyoriLen : 0.0, 1);
+    return drawBar(gauge, kyoriLen > 0 ? runLen / kyoriLen : 0.0, 1);
 }
 
 }  // namespace pako

@@ -92,10 +92,11 @@ private:
     QHash<QString, int16_t> m_fittedSizes;  // by question text
 };
 
-// The speed gauge (160 x 17 px): a bar of speed / maxSpeed of its width, red up to 20 %,
-// yellow up to 40 %, blue above, on white.
-void Draw_Speed(QImage& gauge, float speed, int maxSpeed);
+// The speed gauge (160 x 17 px at 1x): a bar of speed / maxSpeed of its width, red up to 20 %,
+// yellow up to 40 %, blue above, on white. Both gauges return whether a pixel changed, so that
+// the window repaints them only then.
+bool Draw_Speed(QImage& gauge, float speed, int maxSpeed);
 // The distance gauge: a dark blue bar of runLen / kyoriLen of its width, on white.
-void Draw_Kyori(QImage& gauge, float runLen, float kyoriLen);
+bool Draw_Kyori(QImage& gauge, float runLen, float kyoriLen);
 
 }  // namespace pako

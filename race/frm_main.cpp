@@ -13,8 +13,11 @@
 #include "settings/frm_settei.h"
 #include "widgets/frm_about.h"
 #include "widgets/help_window.h"
+#include "widgets/view_zoom.h"
+#include "common/zoom.h"
 #include "widgets/window_place.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -106,10 +109,96 @@ frmMain::frmMain(AppServices& services, QWidget* titleWindow)
     refreshIndicators();
     showState();
 
-    adjustSize();
+    if (m_services.zoom != nullptr) {
+        m_services.zoom->addMenu(menuBar());
+        connect(m_services.zoom, &ViewZoom::changed, this, [this] {
+            if (!m_filling) {
+                applyScale(windowZoomStep());
+                centreOnScreen(this);
+            }
+        });
+    }
+    auto* fullScreen = new QAction(QStringLiteral("ぜんがめん"), this);
+    fullScreen->setObjectName(QStringLiteral("fullScreen"));
+    fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreen()); });
+    addAction(fullScreen);
+    auto* leave = new QAction(this);
+    leave->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(leave, &QAction::triggered, this, [this] {
+        if (isFullScreen())
+            setFullScreen(false);
+    });
+    addAction(leave);
+
+    applyScale(windowZoomStep());
     centreOnScreen(this);
     qApp->installEventFilter(this);
     m_cmdStart->setFocus();
+}
+
+int frmMain::windowZoomStep() const { return m_services.zoom != nullptr ? m_services.zoom->zoom() : 1; }
+
+// Lays the window out at a scale: every control and font (from the 1x tables), the picture at
+// the screen's resolution, the gauges and the swatch drawn anew. The race goes on as it was.
+void frmMain::applyScale(double scale)
+{
+    if (scale == m_scale && m_picGWork->devicePixelSize() == m_scene.frameSize())
+        return;
+    m_scale = scale;
+    applyZoom(this, scale);
+    if (!m_filling) {
+        m_stage->setFixedSize(m_client->size());
+        adjustSize();
+    }
+    m_scene.setScale(scale * devicePixelRatioF());
+    m_speedImage = QImage(m_dSpeed->devicePixelSize(), QImage::Format_RGB32);
+    m_kyoriImage = QImage(m_dKyori->devicePixelSize(), QImage::Format_RGB32);
+    m_speedImage.fill(Qt::black);
+    m_kyoriImage.fill(Qt::black);
+    refreshIndicators();
+    Draw_Race();
+    Draw_Speed();
+    Draw_Kyori();
+}
+
+// The layout at the largest scale that shows it whole on the stage, centred.
+void frmMain::layoutStage()
+{
+    if (!m_filling)
+        return;
+    applyScale(fillingScale(m_stage->size(), kClientSize));
+    m_client->move((m_stage->width() - m_client->width()) / 2, (m_stage->height() - m_client->height()) / 2);
+}
+
+void frmMain::setFullScreen(bool on)
+{
+    if (on == isFullScreen())
+        return;
+    if (on) {
+        m_filling = true;
+        m_stage->setMinimumSize(0, 0);
+        m_stage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+    } else {
+        m_filling = false;
+        showNormal();
+        m_client->move(0, 0);
+        applyScale(windowZoomStep());
+    }
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // a maximise the desktop offers fills the screen the way full screen does
+    if (isMaximized() && !m_filling) {
+        m_filling = true;
+        m_stage->setMinimumSize(0, 0);
+        m_stage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 frmMain::~frmMain()
@@ -120,13 +209,17 @@ frmMain::~frmMain()
 
 void frmMain::buildLayout()
 {
-    auto* client = new QWidget(this);
-    client->setFixedSize(kClientSize);
-    client->setAutoFillBackground(true);
-    QPalette pal = client->palette();
+    m_stage = new QWidget(this);
+    m_stage->setObjectName(QStringLiteral("stage"));
+    m_stage->setAutoFillBackground(true);
+    QPalette pal = m_stage->palette();
     pal.setColor(QPalette::Window, QColor(0, 255, 0));
-    client->setPalette(pal);
-    setCentralWidget(client);
+    m_stage->setPalette(pal);
+    setCentralWidget(m_stage);
+    auto* client = new QWidget(m_stage);
+    client->setObjectName(QStringLiteral("client"));
+    client->setGeometry(QRect(QPoint(0, 0), kClientSize));
+    m_client = client;
 
     m_picGWork = new PictureWidget(client);
     m_picGWork->setGeometry(0, 0, kPictureWidth, kPictureHeight);
@@ -163,8 +256,6 @@ void frmMain::buildLayout()
     textBox(client, twipsRect(105, 6750, 840, 225), gothicFont(9, true), QStringLiteral("きょり"));
     m_dKyori = new PictureWidget(client);
     m_dKyori->setGeometry(twipsRect(960, 6720, 2400, 255));
-    m_speedImage = QImage(m_dSpeed->size(), QImage::Format_RGB32);
-    m_kyoriImage = QImage(m_dKyori->size(), QImage::Format_RGB32);
 
     const int cyuTop[] = {0, 5880, 6120, 6360};
     const char16_t* cyuText[] = {u"", u"←キーでスピードアップ", u"→キーでスヒードダウン", u""};
@@ -255,7 +346,7 @@ void frmMain::refreshIndicators()
     // that none of it peeks out underneath.
     for (size_t i = 1; i <= 3; ++i)
         m_cyu[i]->setVisible(!keypad);
-    QImage swatch(m_dUmaColor->size(), QImage::Format_RGB32);
+    QImage swatch(m_dUmaColor->devicePixelSize(), QImage::Format_RGB32);
     swatch.fill(paletteColor(courseColorNumber(m_state.player.Own_Course)));
     m_dUmaColor->setImage(swatch);
     m_dUmaCourse->setText(QString::number(m_state.player.Own_Course) + QStringLiteral("ｺｰｽ"));
@@ -291,17 +382,20 @@ void frmMain::Draw_Race()
         m_scene.Draw_Race(m_state.params, m_state.questions, m_state.session.Play_Mode, m_engine->race()));
 }
 
+// The gauges are repainted only when a pixel of theirs changed, and only their own rectangles.
 void frmMain::Draw_Speed()
 {
-    pako::Draw_Speed(m_speedImage, m_engine->race().Horse_Speed[static_cast<size_t>(m_state.player.Own_Course)],
-                     m_engine->race().Max_Speed);
-    m_dSpeed->setImage(m_speedImage);
+    if (pako::Draw_Speed(m_speedImage, m_engine->race().Horse_Speed[static_cast<size_t>(m_state.player.Own_Course)],
+                         m_engine->race().Max_Speed)
+        || m_dSpeed->image().cacheKey() != m_speedImage.cacheKey())
+        m_dSpeed->setImage(m_speedImage);
 }
 
 void frmMain::Draw_Kyori()
 {
-    pako::Draw_Kyori(m_kyoriImage, m_engine->race().Run_Len, m_engine->race().Kyori_Len);
-    m_dKyori->setImage(m_kyoriImage);
+    if (pako::Draw_Kyori(m_kyoriImage, m_engine->race().Run_Len, m_engine->race().Kyori_Len)
+        || m_dKyori->image().cacheKey() != m_kyoriImage.cacheKey())
+        m_dKyori->setImage(m_kyoriImage);
 }
 
 void frmMain::setButtonsEnabled(bool on)
@@ -431,6 +525,10 @@ std::optional<RaceKey> frmMain::raceKey(const QKeyEvent* key) const
 // on-screen keypad is shown the keyboard does nothing: the keypad is the only input then.
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_stage && event->type() == QEvent::Resize) {
+        layoutStage();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || m_closing)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -30,6 +30,12 @@ public:
 
     RaceEngine& engine() { return *m_engine; }
 
+    // Full screen (F11, or the window maximised): the layout scaled to fill the screen,
+    // centred on the window's own green; F11 or Escape returns to the window.
+    void setFullScreen(bool on);
+    // The scale the layout is drawn at: the zoom, or the full screen's fractional scale.
+    double layoutScale() const { return m_scale; }
+
     void Key_In(RaceKey key);
     void cmdStart_Click();
     void cmdSettei_Click();
@@ -44,6 +50,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -53,6 +60,9 @@ private:
     void Draw_Kyori() override;
 
     void buildLayout();
+    void applyScale(double scale);
+    void layoutStage();
+    int windowZoomStep() const;
     void buildKeypad();
     void applyModeLayout();
     void refreshIndicators();
@@ -69,6 +79,10 @@ private:
     std::unique_ptr<RaceEngine> m_engine;
     RaceScene m_scene;
 
+    QWidget* m_stage = nullptr;   // the window's green, the whole window in full screen
+    QWidget* m_client = nullptr;  // the layout, centred on the stage
+    double m_scale = 0;
+    bool m_filling = false;  // full screen or maximised: the layout fills the stage
     PictureWidget* m_picGWork = nullptr;
     PictureWidget* m_dSpeed = nullptr;
     PictureWidget* m_dKyori = nullptr;

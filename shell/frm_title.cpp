@@ -14,6 +14,7 @@
 #include "shell/frm_nm_in.h"
 #include "widgets/help_window.h"
 #include "widgets/window_place.h"
+#include "widgets/view_zoom.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +52,7 @@ const std::array<ButtonSpec, 7> kButtons = {{
 }};
 
 const QSize kClientSize(twips(7275), twips(6225));
+const QRect kListRect = twipsRect(2040, 1680, 3600, 1680);
 
 // Entries the list measures at once: more than the list shows, and a few milliseconds' work.
 constexpr int kListBatch = 200;
@@ -78,7 +80,7 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
     m_text1->setStyleSheet(QStringLiteral("background: white; color: black; border: 1px solid gray;"));
 
     m_list = new QListWidget(client);
-    m_list->setGeometry(twipsRect(2040, 1680, 3600, 1680));
+    m_list->setGeometry(kListRect);
     m_list->setFont(gothicFont(20.25, true));
     m_list->setSortingEnabled(false);
     // Each entry is measured for its size before it can be shown: in a school's folder of
@@ -112,8 +114,27 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
     connect(m_timer1, &QTimer::timeout, this, &frmTitle::Timer1_Timer);
     m_timer1->start();
 
+    if (m_services.zoom != nullptr) {
+        m_services.zoom->addMenu(menuBar());
+        connect(m_services.zoom, &ViewZoom::changed, this, [this] {
+            applyWindowZoom();
+            centreOnScreen(this);
+        });
+    }
+
     setWindowTitle(windowCaption(QStringLiteral("タイトル")));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    applyWindowZoom();
+}
+
+// Every control and font at the zoom, from their 1x places; the background drawn anew at the
+// screen's resolution in the colours it had.
+void frmTitle::applyWindowZoom()
+{
+    applyZoom(this, m_services.zoom != nullptr ? m_services.zoom->zoom() : 1);
+    adjustSize();
+    if (m_lastScheme != 0)
+        drawBackground();
 }
 
 void frmTitle::startUp(const QString& currentDir, const QString& folderProblem)
@@ -147,12 +168,14 @@ void frmTitle::showFolderProblem(const QString& problem)
     m_folderProblem->setAlignment(Qt::AlignCenter);
     m_folderProblem->setFont(gothicFont(10.5, true));
     m_folderProblem->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
-    m_folderProblem->setGeometry(m_list->geometry().adjusted(8, 6, -8, -6));
+    m_folderProblem->setGeometry(kListRect.adjusted(8, 6, -8, -6));
     m_folderProblem->raise();
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(m_state.session.AppPath));
     const QFontMetrics metrics(m_folderProblem->font());
     m_folderProblem->setText(problem + u'\n' + metrics.elidedText(folder, Qt::ElideMiddle, m_folderProblem->width()));
     m_folderProblem->setToolTip(folder);
+    // laid out at 1x above, like every control, then zoomed with the window
+    applyZoom(this, windowZoom(this));
 }
 
 QString frmTitle::helpDocument() const { return QDir(m_helpFolder).filePath(QStringLiteral("Pako_Rin.html")); }
@@ -172,9 +195,15 @@ void frmTitle::Timer1_Timer()
     m_lastScheme = static_cast<int>(std::floor(m_services.rnd.Rnd() * 6)) + 1;
     if (m_lastScheme > 6)
         m_lastScheme = 6;
-    if (m_background.size() != kClientSize)
-        m_background = QImage(kClientSize, QImage::Format_RGB32);
-    DrawBack(m_background, m_lastScheme, BackKind::Title);
+    drawBackground();
+}
+
+void frmTitle::drawBackground()
+{
+    const QSize size = m_client->devicePixelSize();
+    if (m_background.size() != size)
+        m_background = QImage(size, QImage::Format_RGB32);
+    DrawBack(m_background, m_lastScheme, BackKind::Title, static_cast<double>(size.width()) / kClientSize.width());
     m_client->setImage(m_background);
 }
 

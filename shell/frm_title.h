@@ -49,6 +49,8 @@ protected:
 
 private:
     void fillPlayerList();
+    void drawBackground();
+    void applyWindowZoom();
     void showFolderProblem(const QString& problem);
     void launchMode(PlayMode mode);
     void openRegistration();

@@ -4,6 +4,7 @@
 #include "assets/assets.h"
 #include "common/look.h"
 #include "widgets/message_box_prompter.h"
+#include "widgets/view_zoom.h"
 #include "common/random.h"
 #include "common/services.h"
 #include "sound/sound_qt.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     pako::setProgramNames();
     QApplication::setWindowIcon(pako::programIcon());
-    QApplication::setFont(pako::gothicFont(9));
+    pako::setApplicationZoomFont(1);
     // Yes / No and Qt's other texts in Japanese; without the catalogue they stay English.
     const std::unique_ptr<QTranslator> qtTexts = pako::loadQtTranslations();
 
@@ -118,8 +119,15 @@ int main(int argc, char** argv)
         qCInfo(lcStart).noquote() << "sound files found:" << soundsFound << "of" << pako::kSoundCount << "in"
                                   << pako::soundFolder(data);
     }
+    // The windows' zoom: the largest whole step at which the race window fits the screen the
+    // game opens on, unless the family picked another (kept in the settings store). The
+    // application's font follows it, so that message boxes and standard dialogs grow too.
+    pako::ViewZoom zoom(highStore);
+    pako::setApplicationZoomFont(zoom.zoom());
+    QObject::connect(&zoom, &pako::ViewZoom::changed, [](int z) { pako::setApplicationZoomFont(z); });
+
     pako::AppState state;
-    pako::AppServices services{state, rnd, clock, sound, prompter, highStore};
+    pako::AppServices services{state, rnd, clock, sound, prompter, highStore, &zoom};
 
     pako::frmTitle title(services);
     title.setHelpFolder(pako::helpFolder(data));

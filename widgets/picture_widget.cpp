@@ -13,6 +13,15 @@ void PictureWidget::setImage(const QImage& image)
     update();
 }
 
+QSize PictureWidget::devicePixelSize() const
+{
+    const qreal dpr = devicePixelRatioF();
+    return QSize(qRound(width() * dpr), qRound(height() * dpr));
+}
+
+// An image of the widget's size in device pixels is copied pixel for pixel, only the part the
+// paint event asks for; one of another size (drawn before a zoom changed) is stretched to fit
+// until its owner draws it anew.
 void PictureWidget::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
@@ -21,7 +30,18 @@ void PictureWidget::paintEvent(QPaintEvent* event)
         p.fillRect(r, palette().window());
         return;
     }
-    p.drawImage(r, m_image, r);
+    if (m_image.size() != devicePixelSize()) {
+        p.drawImage(QRectF(rect()), m_image, QRectF(m_image.rect()));
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    if (dpr == 1.0) {
+        p.drawImage(r, m_image, r);
+        return;
+    }
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    const QRect device = QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect() & m_image.rect();
+    p.drawImage(device.topLeft(), m_image, device);
 }
 
 }  // namespace pako

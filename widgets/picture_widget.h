@@ -1,5 +1,6 @@
 // A widget that shows an image drawn elsewhere: paintEvent only copies it. Used for window
-// backgrounds, the course picture and the gauges.
+// backgrounds, the course picture and the gauges. The image is drawn at the screen's own
+// resolution (devicePixelSize()), so a zoomed window shows it sharp.
 #pragma once
 
 #include <QImage>
@@ -13,6 +14,8 @@ public:
     explicit PictureWidget(QWidget* parent = nullptr);
     void setImage(const QImage& image);  // shares the image data (implicitly shared), repaints
     const QImage& image() const { return m_image; }
+    // The widget's size in the screen's own pixels: the size of an image it shows pixel for pixel.
+    QSize devicePixelSize() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
