@@ -3,6 +3,7 @@
 #include "common/look.h"
 #include "common/random.h"
 #include "drawing/paint.h"
+#include "widgets/view_zoom.h"
 #include "widgets/window_place.h"
 
 #include <QGuiApplication>
@@ -51,7 +52,7 @@ public:
         }
         const QPixmap pm = deco.value<QPixmap>();
         const QSize room = option.rect.size() - QSize(4, 4);
-        const QSize size = pm.size().boundedTo(room);
+        const QSize size = (pm.size() * windowZoom(option.widget)).boundedTo(room);
         QRect r(QPoint(0, 0), size);
         r.moveCenter(option.rect.center());
         painter->drawPixmap(r, pm);
@@ -113,6 +114,9 @@ frmResult::frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWid
     // Every view paints a fresh background, whatever it shows.
     m_scheme = Pick(rnd, 6);
     showView();
+    // laid out at 1x above, then at the race window's zoom (that of its full screen too)
+    applyZoom(this, windowZoom(raceWindow));
+    drawBackground();
     placeWindow(raceWindow);
     cmdResult->setFocus();
 }
@@ -158,11 +162,17 @@ void frmResult::showView()
     clientHeight = std::max(clientHeight, buttonTop + buttonHeight + twips(90));
     cmdResult->move((clientWidth - cmdResult->width()) / 2, buttonTop);
     setFixedSize(clientWidth, clientHeight);
+    drawBackground();
+}
 
-    m_back = QImage(clientWidth, clientHeight, QImage::Format_RGB32);
+// The gradient and the heading at the screen's resolution, for the window's zoom.
+void frmResult::drawBackground()
+{
+    const qreal dpr = devicePixelRatioF();
+    m_back = QImage(qRound(width() * dpr), qRound(height() * dpr), QImage::Format_RGB32);
     DrawBack(m_back, m_scheme, BackKind::Plain);
     if (m_view.kind != ResultViewKind::None)
-        Print_Title(m_view.heading);
+        Print_Title(m_view.heading, windowZoom(this) * dpr);
 }
 
 void frmResult::fillGrid()
@@ -221,10 +231,11 @@ void frmResult::fillGrid()
     grdResult->setGeometry(0, twips(kGridTop), width, height);
 }
 
-void frmResult::Print_Title(const QString& heading)
+void frmResult::Print_Title(const QString& heading, double scale)
 {
     QPainter p(&m_back);
-    const int clientWidth = m_back.width();
+    p.scale(scale, scale);  // the heading is laid out in the window's 1x pixels
+    const int clientWidth = qRound(m_back.width() / scale);
     // The heading is 24 points; on a face wider than the one it was laid out for, it steps
     // down until it fits between the window's edges with its shadow.
     int size = kTitleSize;
@@ -243,12 +254,16 @@ void frmResult::placeWindow(QWidget* raceWindow)
 {
     // Centred across, a little below the race window's top edge so that its race stays in view.
     const QPoint centred = centredPosition(this, raceWindow);
-    move(centred.x(), raceWindow != nullptr ? raceWindow->y() + twips(600) : centred.y());
+    move(centred.x(), raceWindow != nullptr ? raceWindow->y() + qRound(twips(600) * windowZoom(this)) : centred.y());
 }
 
 void frmResult::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    if (m_back.size() != QSize(qRound(width() * dpr), qRound(height() * dpr)))
+        drawBackground();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     p.drawImage(0, 0, m_back);
 }
 

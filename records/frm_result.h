@@ -34,7 +34,8 @@ protected:
 private:
     void showView();
     void fillGrid();
-    void Print_Title(const QString& heading);
+    void drawBackground();
+    void Print_Title(const QString& heading, double scale);
     void placeWindow(QWidget* raceWindow);
 
     ResultView m_view;

@@ -1,6 +1,7 @@
 #include "settings/frm_settei.h"
 
 #include "common/look.h"
+#include "widgets/view_zoom.h"
 #include "widgets/window_place.h"
 
 #include <QCheckBox>
@@ -146,6 +147,8 @@ frmSettei::frmSettei(PlayerData& player, const Session& session, SoundSink& soun
     m_form = loadSettingsForm(player, session.Kankaku_Base);
     loadControls();
     hideByMode();
+    // laid out at 1x above, then at the race window's zoom
+    applyZoom(this, windowZoom(raceWindow));
     placeWindow(raceWindow);
 }
 
@@ -476,7 +479,7 @@ void frmSettei::placeWindow(QWidget* raceWindow)
 {
     // Centred across, a little below the race window's top edge so that its race stays in view.
     const QPoint centred = centredPosition(this, raceWindow);
-    move(centred.x(), raceWindow != nullptr ? raceWindow->y() + twips(600) : centred.y());
+    move(centred.x(), raceWindow != nullptr ? raceWindow->y() + qRound(twips(600) * windowZoom(this)) : centred.y());
 }
 
 }  // namespace pako

@@ -6,6 +6,7 @@
 #include "records/record_messages.h"
 #include "settings/settings_record.h"
 #include "records/player_name.h"
+#include "widgets/view_zoom.h"
 #include "widgets/window_place.h"
 
 #include <QFile>
@@ -53,7 +54,8 @@ frmNM_IN::frmNM_IN(Session& session, PlayerData& player, Prompter& prompter, QWi
         connect(cmdNM_IN[i], &QPushButton::clicked, this, [this, i] { cmdNM_IN_Click(i); });
     }
 
-    // Load: centre on the screen, then the prompt.
+    // Load: at the zoom of the title window, centred on the screen, then the prompt.
+    applyZoom(this, windowZoom(parent));
     centreOnScreen(this, parent);
     lblNM_IN->setText(QStringLiteral("あなたの なまえ を いれてね！"));
     txtNM_IN->setFocus();

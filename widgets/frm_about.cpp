@@ -5,6 +5,7 @@
 #include "common/random.h"
 #include "common/version.h"
 #include "drawing/paint.h"
+#include "widgets/view_zoom.h"
 #include "widgets/window_place.h"
 
 #include <QFrame>
@@ -60,13 +61,6 @@ frmAbout::frmAbout(RandomSource& rnd, QWidget* parent) : QDialog(parent)
 
     // Each opening draws its frame colour anew, from the six bright schemes only.
     m_scheme = Pick(rnd, 6);
-    m_back = QImage(size(), QImage::Format_RGB32);
-    DrawBack(m_back, m_scheme, BackKind::Plain);
-    {
-        QPainter p(&m_back);
-        p.setPen(paletteColor(0));
-        p.drawLine(0, twips(2880), twips(6840), twips(2880));  // Line1 runs past the right edge
-    }
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Picture1"));
@@ -108,12 +102,31 @@ frmAbout::frmAbout(RandomSource& rnd, QWidget* parent) : QDialog(parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+    // laid out at 1x above, then at the zoom of the window it belongs to
+    applyZoom(this, windowZoom(parent));
+    drawBackground();
     centreOnScreen(this, parent);
+}
+
+// The gradient and the line across it at the screen's resolution, for the window's zoom.
+void frmAbout::drawBackground()
+{
+    const qreal dpr = devicePixelRatioF();
+    m_back = QImage(qRound(width() * dpr), qRound(height() * dpr), QImage::Format_RGB32);
+    DrawBack(m_back, m_scheme, BackKind::Plain);
+    QPainter p(&m_back);
+    p.scale(windowZoom(this) * dpr, windowZoom(this) * dpr);
+    p.setPen(QPen(paletteColor(0), 1));
+    p.drawLine(0, twips(2880), twips(6840), twips(2880));  // Line1 runs past the right edge
 }
 
 void frmAbout::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    if (m_back.size() != QSize(qRound(width() * dpr), qRound(height() * dpr)))
+        drawBackground();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     p.drawImage(0, 0, m_back);
 }
 

@@ -23,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawBackground();
+
     int m_scheme = 1;
     QImage m_back;
 };

@@ -4,6 +4,7 @@
 #include "common/look.h"
 #include "common/prompter.h"
 #include "common/state.h"
+#include "widgets/view_zoom.h"
 #include "widgets/window_place.h"
 
 #include <QBuffer>
@@ -44,6 +45,10 @@ QWidget* openHelpWindow(QWidget* parent, const QString& path, const QString& fol
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
+    // at the zoom of the window it was opened from: the text, and the window's first size
+    const double zoom = windowZoom(parent);
+    applyZoom(window, zoom);
+    window->resize(qRound(680 * zoom), qRound(600 * zoom));
 
     centreOnScreen(window, parent);
     return window;

@@ -63,7 +63,7 @@ bool hasFixedSize(const QWidget* w)
 {
     const QSize min = w->minimumSize();
     return min == w->maximumSize() && !min.isEmpty()
-           && (w->layout() == nullptr || w->layout()->sizeConstraint() != QLayout::SetFixedSize);
+        && (w->layout() == nullptr || w->layout()->sizeConstraint() != QLayout::SetFixedSize);
 }
 
 void noteBase(QWidget* w, const QWidget* window)
@@ -178,8 +178,8 @@ QMenu* ViewZoom::addMenu(QMenuBar* bar)
     QAction* larger = menu->addAction(QStringLiteral("おおきく"), this, &ViewZoom::zoomIn);
     larger->setObjectName(QStringLiteral("zoomIn"));
     // Ctrl+plus is Ctrl+Shift+= on many keyboards, and Ctrl+= is what the key shows
-    larger->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                          QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    larger->setShortcuts(
+        {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     QAction* fitting = menu->addAction(QStringLiteral("がめんに あわせる"), this, &ViewZoom::fit);
     fitting->setObjectName(QStringLiteral("zoomFit"));
     fitting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
@@ -212,8 +212,7 @@ QRect zoomedRect(const QRect& base, double zoom)
 {
     const int left = scaled(base.x(), zoom);
     const int top = scaled(base.y(), zoom);
-    return QRect(left, top, scaled(base.x() + base.width(), zoom) - left,
-                 scaled(base.y() + base.height(), zoom) - top);
+    return QRect(left, top, scaled(base.x() + base.width(), zoom) - left, scaled(base.y() + base.height(), zoom) - top);
 }
 
 void applyZoom(QWidget* window, double zoom)
