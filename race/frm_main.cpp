@@ -222,6 +222,7 @@ void frmMain::buildLayout()
     m_client = client;
 
     m_picGWork = new PictureWidget(client);
+    m_picGWork->setObjectName(QStringLiteral("picGWork"));
     m_picGWork->setGeometry(0, 0, kPictureWidth, kPictureHeight);
 
     textBox(client, twipsRect(1560, 4920, 1575, 225), gothicFont(9.75, true), QStringLiteral("あなたのうま"));
