@@ -128,6 +128,10 @@ void RaceScene::prepareScaled()
     m_obstacleSpriteScaled = m_obstacleSprite.isNull()
         ? QImage()
         : blocky(m_obstacleSprite, devRect(0, 0, kObstacleCell.W, kObstacleCell.H).size());
+    m_cloudScaled = blocky(m_sheet.copy(cellRect(kCloudCell)), devRect(0, 0, kCloudCell.W, kCloudCell.H).size());
+    for (size_t t = 1; t < m_treesScaled.size(); ++t)
+        m_treesScaled[t] =
+            blocky(m_sheet.copy(cellRect(kTreeCells[t])), devRect(0, 0, kTreeCells[t].W, kTreeCells[t].H).size());
     m_postTiles.clear();
     m_obstacleTiles.clear();
 }
@@ -290,7 +294,10 @@ void RaceScene::drawCloud(QPainter& p, const RaceState& r, int i)
     if (offPicture(c.X, c.W, kPictureWidth))
         return;
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(dev(c.X), dev(c.Y)), m_sheetScaled, devRect(r.Cell_Cloud.X, r.Cell_Cloud.Y, c.W, c.H));
+    if (r.Cell_Cloud == kCloudCell && c.W == kCloudCell.W && c.H == kCloudCell.H)
+        p.drawImage(QPoint(dev(c.X), dev(c.Y)), m_cloudScaled);
+    else
+        p.drawImage(QPoint(dev(c.X), dev(c.Y)), m_sheetScaled, devRect(r.Cell_Cloud.X, r.Cell_Cloud.Y, c.W, c.H));
 }
 
 void RaceScene::drawTree(QPainter& p, const RaceState& r, int i)
@@ -300,7 +307,11 @@ void RaceScene::drawTree(QPainter& p, const RaceState& r, int i)
         return;
     const Cell& cell = r.Cell_Tree[static_cast<size_t>(t.Frame)];
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(dev(t.X), dev(t.Y)), m_sheetScaled, devRect(cell.X, cell.Y, t.W, t.H));
+    const Cell& standard = kTreeCells[static_cast<size_t>(t.Frame)];
+    if (cell == standard && t.W == standard.W && t.H == standard.H)
+        p.drawImage(QPoint(dev(t.X), dev(t.Y)), m_treesScaled[static_cast<size_t>(t.Frame)]);
+    else
+        p.drawImage(QPoint(dev(t.X), dev(t.Y)), m_sheetScaled, devRect(cell.X, cell.Y, t.W, t.H));
 }
 
 void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)

@@ -87,6 +87,10 @@ private:
     QImage m_obstacleSprite;
     std::array<std::array<QImage, 5>, 5> m_horseSpritesScaled;  // the same at the current scale
     QImage m_obstacleSpriteScaled;
+    // The cloud and the tree groups, each enlarged on its own: at a fractional scale the whole
+    // enlarged sheet would lend a cell a row of its neighbour.
+    QImage m_cloudScaled;
+    std::array<QImage, 3> m_treesScaled;    // [1..2]
     QHash<int, Tile> m_postTiles;           // by post: 0 start, -1 goal, else k
     QHash<QString, Tile> m_obstacleTiles;   // by question text
     QHash<QString, int16_t> m_fittedSizes;  // by question text

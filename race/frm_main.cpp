@@ -185,6 +185,7 @@ void frmMain::setFullScreen(bool on)
         showNormal();
         m_client->move(0, 0);
         applyScale(windowZoomStep());
+        centreOnScreen(this);
     }
 }
 
@@ -294,7 +295,8 @@ void frmMain::buildLayout()
         frmAbout about(m_services.rnd, this);
         about.exec();
     });
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The window is as large as its stage: fixed at the zoom, the whole screen in full screen.
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
 }
 
 void frmMain::buildKeypad()

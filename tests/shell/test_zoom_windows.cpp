@@ -92,8 +92,7 @@ std::vector<Control> controlsOf(QWidget* window)
             continue;
         const QString name =
             w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-        out.push_back({name, w->geometry(), w->font().pointSizeF(),
-                       w->testAttribute(Qt::WA_SetFont)});
+        out.push_back({name, w->geometry(), w->font().pointSizeF(), w->testAttribute(Qt::WA_SetFont)});
     }
     return out;
 }
@@ -155,12 +154,13 @@ TEST_F(ZoomFixture, EveryWindowAtAZoomIsItsOneXLayoutMultiplied)
          false},
         {"settings",
          [this](QWidget* o) {
-             return std::unique_ptr<QWidget>(
-                 new frmSettei(state.player, state.session, sound, prompter, o));
+             return std::unique_ptr<QWidget>(new frmSettei(state.player, state.session, sound, prompter, o));
          },
          false},
         {"registration",
-         [this](QWidget* o) { return std::unique_ptr<QWidget>(new frmNM_IN(state.session, state.player, prompter, o)); },
+         [this](QWidget* o) {
+             return std::unique_ptr<QWidget>(new frmNM_IN(state.session, state.player, prompter, o));
+         },
          false},
         {"about", [this](QWidget* o) { return std::unique_ptr<QWidget>(new frmAbout(rnd, o)); }, false},
     };
