@@ -148,6 +148,29 @@ void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic,
         target.drawText(baseline, text);
 }
 
+void printInBoxScaled(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
+                      double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
+                      const QString& fontName, double scale)
+{
+    QPaintDevice* device = target.device();
+    if (device == nullptr)
+        return;
+    const int s = size > 0 ? size : fitFontSizeOn(nullptr, text, bold, italic, width, height, fontName);
+    const QFont one = fontByName(fontName, s, bold, italic);
+    const QFontMetrics fmOne(one, device);
+    const QPointF at =
+        boxTextOrigin(QSizeF(fmOne.horizontalAdvance(text), fmOne.height()), left, top, width, height, hAlign, vAlign);
+    const QFont font = fontByName(fontName, s * scale, bold, italic);
+    const QFontMetrics fm(font, device);
+    const QPoint baseline(toPixel(toPixel(at.x()) * scale), toPixel(toPixel(at.y()) * scale) + fm.ascent());
+    target.setFont(font);
+    target.setPen(color);
+    if (losesBold(font, target))
+        drawOutlineBold(target, baseline, font, text, color);
+    else
+        target.drawText(baseline, text);
+}
+
 void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const QString& text, const QColor& color,
                bool shadow, int offset)
 {

@@ -38,6 +38,14 @@ void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic,
                   double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
                   const QString& fontName = QStringLiteral("ＭＳ Ｐゴシック"));
 
+// The same text `scale` times as large, on a target in device pixels whose box is given in 1x
+// pixels: placed where Print_In_Box places it at 1x (the size fitted at 1x), then printed in a
+// font of `scale` times the size, so that the glyphs are drawn at the device's resolution with
+// the weight they have at 1x.
+void printInBoxScaled(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
+                      double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
+                      const QString& fontName, double scale);
+
 // Where Print_In_Box puts the top-left corner of a text of the given extent.
 QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double width, double height, HAlign hAlign,
                       VAlign vAlign);

@@ -143,15 +143,16 @@ void RaceScene::outlinedBox(QPainter& p, int x, int y, int w, int h) const
     p.fillRect(devRect(x + 1, y + 1, w - 2, h - 2), paletteColor(15));
 }
 
-// Prints in scene coordinates through a painter scaled to the device: the glyphs are drawn at
-// full resolution, placed where they lie at 1x.
+// Prints a text whose box is in scene pixels: placed where it lies at 1x, its glyphs drawn at the
+// device's resolution in the same weight.
 void RaceScene::printScaled(QPainter& p, const QString& text, const QColor& color, int size, const QRect& box) const
 {
-    p.save();
-    p.scale(m_scale, m_scale);
-    Print_In_Box(p, text, true, false, color, size, box.x(), box.y(), box.width(), box.height(), HAlign::Centre,
-                 VAlign::Centre, kFont);
-    p.restore();
+    if (m_scale == 1.0)
+        Print_In_Box(p, text, true, false, color, size, box.x(), box.y(), box.width(), box.height(), HAlign::Centre,
+                     VAlign::Centre, kFont);
+    else
+        printInBoxScaled(p, text, true, false, color, size, box.x(), box.y(), box.width(), box.height(), HAlign::Centre,
+                         VAlign::Centre, kFont, m_scale);
 }
 
 // Whether every pixel the text would touch, printed centred in `box` (scene pixels), lands on a
