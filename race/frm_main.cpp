@@ -254,9 +254,11 @@ void frmMain::buildLayout()
 
     textBox(client, twipsRect(105, 6180, 840, 225), gothicFont(9, true), QStringLiteral("スピード"));
     m_dSpeed = new PictureWidget(client);
+    m_dSpeed->setObjectName(QStringLiteral("D_Speed"));
     m_dSpeed->setGeometry(twipsRect(960, 6120, 2400, 255));
     textBox(client, twipsRect(105, 6750, 840, 225), gothicFont(9, true), QStringLiteral("きょり"));
     m_dKyori = new PictureWidget(client);
+    m_dKyori->setObjectName(QStringLiteral("D_Kyori"));
     m_dKyori->setGeometry(twipsRect(960, 6720, 2400, 255));
 
     const int cyuTop[] = {0, 5880, 6120, 6360};

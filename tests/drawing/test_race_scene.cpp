@@ -365,6 +365,27 @@ TEST(Gauges, DistanceBarGrowsWithTheRun)
     }
 }
 
+// The gauges say whether a pixel changed, so that the window repaints them only then: the same
+// speed or distance again changes nothing, a new one does, at any size of gauge.
+TEST(Gauges, ReportOnlyARealChange)
+{
+    for (const int zoom : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        QImage speed(160 * zoom, 17 * zoom, QImage::Format_RGB32);
+        QImage kyori(160 * zoom, 17 * zoom, QImage::Format_RGB32);
+        speed.fill(Qt::black);
+        kyori.fill(Qt::black);
+        EXPECT_TRUE(Draw_Speed(speed, 12, 40));
+        EXPECT_FALSE(Draw_Speed(speed, 12, 40));
+        EXPECT_TRUE(Draw_Speed(speed, 16, 40));
+        EXPECT_FALSE(Draw_Speed(speed, 16, 40));
+        EXPECT_TRUE(Draw_Kyori(kyori, 1000, 4000));
+        EXPECT_FALSE(Draw_Kyori(kyori, 1000, 4000));
+        EXPECT_TRUE(Draw_Kyori(kyori, 2000, 4000));
+        EXPECT_EQ(countColor(kyori, kyori.rect(), pal(1)), 80 * zoom * 17 * zoom);
+    }
+}
+
 // What the scene keeps between frames (background, boards, printed questions, fitted sizes)
 // changes nothing: frame after frame of a moving race equals the frame drawn from scratch.
 TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)

@@ -53,6 +53,17 @@ private:
     QTimer m_timer;
 };
 
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    int count = 0;
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 struct RaceWindowFixture : ::testing::Test, test::FakeServices {
     QWidget title;
 
@@ -354,4 +365,31 @@ TEST_F(RaceWindowFixture, HeadlessRaceMatchesTheRaceShownInTheWindow)
         }
         w->close();
     }
+}
+
+// The gauges are handed to their widgets (and repainted) only when they change: ticks of a
+// horse standing still leave both as they were; a faster horse changes the speed gauge.
+TEST_F(RaceWindowFixture, GaugesAreRepaintedOnlyWhenTheyChange)
+{
+    auto w = open(PlayMode::Game);
+    countDown(*w);
+    auto* speed = test::child<PictureWidget>(*w, QStringLiteral("D_Speed"));
+    auto* kyori = test::child<PictureWidget>(*w, QStringLiteral("D_Kyori"));
+    PaintCounter speedPaints(speed);
+    PaintCounter kyoriPaints(kyori);
+    QApplication::processEvents();
+    speedPaints.count = kyoriPaints.count = 0;
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(30);
+        w->Timer1_Timer();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ownSpeed(*w), 0.0f);
+    EXPECT_EQ(speedPaints.count, 0);
+    EXPECT_EQ(kyoriPaints.count, 0);
+    press(*w, Qt::Key_Left);
+    QApplication::processEvents();
+    EXPECT_GT(ownSpeed(*w), 0.0f);
+    EXPECT_GT(speedPaints.count, 0);
+    w->close();
 }
