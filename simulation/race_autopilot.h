@@ -25,13 +25,22 @@ private:
     int64_t m_now = 0;
 };
 
-// Takes every sound request and plays nothing; counts them so a run can show it did the work.
+// Takes every sound request and plays nothing; counts them so a run can show it did the work,
+// and keeps a running digest of them in order, so two runs can be compared request by request.
 class SilentSound final : public SoundSink {
 public:
-    void playOnce(Sound) override { ++requests; }
-    void playLoopNoInterrupt(Sound) override { ++requests; }
-    void stop() override { ++requests; }
+    void playOnce(Sound s) override { note(1, s); }
+    void playLoopNoInterrupt(Sound s) override { note(2, s); }
+    void stop() override { note(3, Sound::Start1); }
     int64_t requests = 0;
+    uint64_t trail = 0;
+
+private:
+    void note(uint64_t kind, Sound s)
+    {
+        ++requests;
+        trail = (trail ^ (kind * 16 + static_cast<uint64_t>(s) + 1)) * 1099511628211ULL;  // FNV-1a
+    }
 };
 
 // The keys a child presses between two ticks: "L" up to full speed; in the study modes an
@@ -85,6 +94,7 @@ public:
     const RaceState& race() const { return m_engine.race(); }
     SteppingClock& clock() { return m_clock; }
     SilentSound& sound() { return m_sound; }
+    const SilentSound& sound() const { return m_sound; }
 
     // "スタート", then the countdown to the start signal (one second a step).
     void start();
