@@ -66,6 +66,11 @@ struct RaceState {
     QString D_INKEY;
     QString D_Time = QStringLiteral("00:00:00");
     int32_t Player_Time = 0;  // D_Time in hundredths: the player's race time once home
+
+    // The learning aids at work; all stay at rest while the aids are off.
+    int32_t Answer_Shown = 0;     // obstacle whose board shows its sum with the answer, after a crash
+    bool Horses_Waiting = false;  // the computer horses wait for the child's standing horse
+    bool First_Hint = false;      // the prompt to press ← is up (shown while the race runs)
     QString D_Right_Su = QStringLiteral("0");
     QString D_Wrong_Su = QStringLiteral("0");
 

@@ -5,6 +5,7 @@
 // Set_Q_Syu[k] is question kind k and Horse_NM[c] is the horse on course c.
 #pragma once
 
+#include "common/learning_aids.h"
 #include "common/play_mode.h"
 
 #include <QDate>
@@ -136,6 +137,7 @@ struct RaceOutcome {
     int16_t Goal_Next = 1;
     int32_t Right_Su = 0;
     int32_t Wrong_Su = 0;
+    LearningAids Aids;  // the aids the race ran with, for its records
 };
 
 // The high-score table of the current high-score mode: High[1..10].

@@ -188,6 +188,9 @@ void RaceEngine::Race_Reset()
     r.D_INKEY.clear();
     r.D_Ques.clear();
     m_keepCrashSound = false;
+    r.Answer_Shown = 0;
+    r.Horses_Waiting = false;
+    r.First_Hint = m_aids.firstHint;
 
     r.Kyori_Len = static_cast<float>(2 * m_s.session.Kankaku_Base * m_s.params.Race_Kyori);
     r.Run_Len = 0;
@@ -278,6 +281,7 @@ void RaceEngine::startPressed()
 {
     RaceState& r = m_race;
     r.Timer1_Enabled = false;
+    m_s.outcome.Aids = m_aids;
     Race_Reset();
     r.Timer2_Interval = 1;
     r.Timer2_Enabled = true;
@@ -507,6 +511,7 @@ void RaceEngine::crash(int n, int j)
         drawSpeed();
         r.In_Key.clear();
         r.D_INKEY.clear();
+        showAnswerAfterCrash(j);
     } else {
         r.Horse_Crash[at(n)] = kOn;
         h.X += push;
@@ -525,6 +530,7 @@ void RaceEngine::updateTarget()
         return;
     r.D_INKEY.clear();
     r.In_Key.clear();
+    r.Answer_Shown = 0;
     // Changing straight from one obstacle to the next books the old one in this tick and
     // takes up the new one in the next.
     if (old != 0)
@@ -612,6 +618,12 @@ void RaceEngine::moveComputerHorses()
 {
     if (!isPlainMode(m_s.session.Play_Mode))
         return;
+    if (childStands()) {
+        holdComputerHorses();
+        return;
+    }
+    if (m_race.Horses_Waiting)
+        releaseComputerHorses();
     const int me = own();
     for (int n = 1; n <= 4; ++n)
         if (n != me && m_race.Horse_Run[at(n)] != 0)
@@ -739,6 +751,61 @@ void RaceEngine::finishRace()
     r.Race_State = Ready;
 }
 
+// ---- learning aids ----
+
+// Waiting horses wait while the child's horse stands: at the start before the first ←, after a
+// crash, or when the child has slowed it to a stop; never once the child is home.
+bool RaceEngine::childStands() const
+{
+    const int me = own();
+    return m_aids.waitingHorses && m_race.Horse_Run[at(me)] != 0 && m_race.Horse_Speed[at(me)] == 0;
+}
+
+// The computer horses still running brake hard and stand within four ticks from full speed;
+// one in the air finishes its jump, and none takes off while it waits. The clock runs on.
+void RaceEngine::holdComputerHorses()
+{
+    RaceState& r = m_race;
+    const float brake = static_cast<float>(r.Max_Speed) / 4;
+    const int me = own();
+    r.Horses_Waiting = true;
+    for (int n = 1; n <= 4; ++n) {
+        if (n == me || r.Horse_Run[at(n)] == 0)
+            continue;
+        float& v = r.Horse_Speed[at(n)];
+        v = std::max(v - brake, 0.0f);
+    }
+}
+
+// The child runs again: each computer horse takes up its own speed at once, as at the start
+// of a race; a follow-the-player horse follows as always.
+void RaceEngine::releaseComputerHorses()
+{
+    RaceState& r = m_race;
+    r.Horses_Waiting = false;
+    const int me = own();
+    for (int n = 1; n <= 4; ++n) {
+        if (n != me && r.Horse_Run[at(n)] != 0 && m_s.params.Course_Speed[at(n)] > 0)
+            r.Horse_Speed[at(n)] = m_s.params.Course_Speed[at(n)];
+    }
+}
+
+// After the player's crash in a study mode the obstacle's board shows its sum with the answer
+// until the child has typed it. The crash is counted as ever, and the sum stays missed.
+void RaceEngine::showAnswerAfterCrash(int j)
+{
+    if (m_aids.showAnswer && isStudyMode(m_s.session.Play_Mode) && static_cast<size_t>(j) < m_s.questions.Ques.size())
+        m_race.Answer_Shown = j;
+}
+
+void RaceEngine::answerTyped()
+{
+    RaceState& r = m_race;
+    if (r.Answer_Shown != 0 && r.Answer_Shown == r.Ques_No
+        && r.In_Key == QString::number(m_s.questions.Ques[at(r.Ques_No)].Ans))
+        r.Answer_Shown = 0;
+}
+
 // ---- input ----
 
 void RaceEngine::Key_In(RaceKey key)
@@ -750,6 +817,7 @@ void RaceEngine::Key_In(RaceKey key)
     float& v = r.Horse_Speed[at(me)];
     const float step = static_cast<float>(r.Speed_Step);
     if (key == RaceKey::Faster) {
+        r.First_Hint = false;  // the child has found the key
         v = std::min(v + step, static_cast<float>(r.Max_Speed));
         drawSpeed();
         return;
@@ -785,6 +853,7 @@ void RaceEngine::Key_In(RaceKey key)
         r.In_Key.clear();
     r.In_Key += QChar(u'0' + digit);
     r.D_INKEY = r.In_Key;
+    answerTyped();
     // A complete answer, right or wrong, sets a standing horse running again.
     if (v == 0 && r.In_Key.size() == digits) {
         v = step;

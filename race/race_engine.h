@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/interfaces.h"
+#include "common/learning_aids.h"
 #include "common/state.h"
 #include "common/race_state.h"
 #include "race/race_keys.h"
@@ -44,6 +45,10 @@ public:
     RaceEngine(RaceRecords records, RandomSource& rnd, MonotonicClock& clock, SoundSink& sound);
 
     void setObserver(RaceObserver* o) { m_observer = o; }  // may be null
+    // The learning aids of the next race from "スタート" on (all off until set); the race hands
+    // them on in its outcome.
+    void setAids(const LearningAids& aids) { m_aids = aids; }
+    const LearningAids& aids() const { return m_aids; }
     RaceState& race() { return m_race; }
     const RaceState& race() const { return m_race; }
 
@@ -105,6 +110,12 @@ private:
     bool raceOver() const;
 
     void computerHorse(int n);
+    // learning aids
+    bool childStands() const;
+    void holdComputerHorses();
+    void releaseComputerHorses();
+    void showAnswerAfterCrash(int j);
+    void answerTyped();
     void shiftCourse(double dx);
     void crash(int n, int j);
     void updateTarget();
@@ -119,6 +130,7 @@ private:
     MonotonicClock& m_clock;
     SoundSink& m_sound;
     RaceObserver* m_observer = nullptr;
+    LearningAids m_aids;
     RaceState m_race;
     // Set by the player's crash: the crash sound is left to play out while the horse stands,
     // instead of being stopped like the running sound; cleared once the horse runs again.

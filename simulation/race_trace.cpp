@@ -15,10 +15,7 @@ void chara(QStringList& out, const CharaRec& c)
     out << QStringLiteral("%1,%2,%3,%4,%5").arg(c.X).arg(c.Y).arg(c.W).arg(c.H).arg(c.Frame);
 }
 
-void cell(QStringList& out, const Cell& c)
-{
-    out << QStringLiteral("%1,%2,%3,%4").arg(c.X).arg(c.Y).arg(c.W).arg(c.H);
-}
+void cell(QStringList& out, const Cell& c) { out << QStringLiteral("%1,%2,%3,%4").arg(c.X).arg(c.Y).arg(c.W).arg(c.H); }
 
 template <typename Array>
 QString joined(const Array& values)
@@ -102,7 +99,12 @@ QString traceLine(const QString& where, const PreparedRace& p)
     for (int n = s.params.Horse_First; n <= s.params.Horse_Last; ++n) {
         const auto i = static_cast<size_t>(n);
         const CharaRec& h = r.Horse[i];
-        parts << QStringLiteral("%1:%2,%3,%4,%5%6%7").arg(n).arg(h.X).arg(h.Y).arg(num(r.Horse_Speed[i])).arg(h.Frame)
+        parts << QStringLiteral("%1:%2,%3,%4,%5%6%7")
+                     .arg(n)
+                     .arg(h.X)
+                     .arg(h.Y)
+                     .arg(num(r.Horse_Speed[i]))
+                     .arg(h.Frame)
                      .arg(r.Jump_Step[i] != 0 ? QStringLiteral("j") + QString::number(r.Jump_Step[i]) : QString())
                      .arg(r.Horse_Run[i] == 0 ? QStringLiteral("g") : QString());
     }
