@@ -12,6 +12,10 @@ size_t at(int i) { return static_cast<size_t>(i); }
 // changes which questions and obstacles the race itself draws.
 constexpr uint64_t kPilotSeedMix = 0x9E3779B97F4A7C15ULL;
 
+constexpr int kLookForKeyTicks = 40;  // 1.2 s at the start before the first "L"
+constexpr double kThinkChance = 1.0 / 3;
+constexpr int kThinkTicks = 50;  // slowing to a stand, then standing: 1.5 s in all
+
 }  // namespace
 
 QString rightEntry(const QuesRec& q) { return QString::number(q.Ans); }
@@ -25,14 +29,45 @@ QString wrongEntry(const QuesRec& q)
     return wrong;
 }
 
-RaceAutopilot::RaceAutopilot(RaceEngine& engine, const AppState& s, RandomSource& rnd, double accuracy)
-    : m_engine(engine), m_s(s), m_rnd(rnd), m_accuracy(accuracy)
+RaceAutopilot::RaceAutopilot(RaceEngine& engine, const AppState& s, RandomSource& rnd, double accuracy,
+                             const LearningAids& aids)
+    : m_engine(engine), m_s(s), m_rnd(rnd), m_accuracy(accuracy), m_aids(aids)
 {}
 
 void RaceAutopilot::reset()
 {
     m_target = -1;
     m_missFirst = false;
+    m_lookForKeyTicks = m_aids.firstHint ? kLookForKeyTicks : 0;
+    m_thinkTarget = -1;
+    m_thinkTicks = 0;
+}
+
+// A child who needs the aids stops now and then: at the start until it finds the key (first
+// hint), and before one obstacle in three to think, slowing to a stand and standing a while
+// (waiting horses). The draws are made only with the aid on, so a race without aids runs as
+// it always has.
+bool RaceAutopilot::holdsStill(int own)
+{
+    if (m_lookForKeyTicks > 0) {
+        --m_lookForKeyTicks;
+        return true;
+    }
+    if (!m_aids.waitingHorses)
+        return false;
+    const RaceState& r = m_engine.race();
+    const int target = isGameMode(m_s.session.Play_Mode) ? m_engine.Next_Obstacle(own) : r.Ques_No;
+    if (target > 0 && target != m_thinkTarget) {
+        m_thinkTarget = target;
+        if (m_rnd.Rnd() < kThinkChance)
+            m_thinkTicks = kThinkTicks;
+    }
+    if (m_thinkTicks <= 0)
+        return false;
+    --m_thinkTicks;
+    if (r.Horse_Speed[at(own)] > 0)
+        m_engine.Key_In(RaceKey::Slower);
+    return true;
 }
 
 void RaceAutopilot::beforeTick()
@@ -40,6 +75,8 @@ void RaceAutopilot::beforeTick()
     const RaceState& r = m_engine.race();
     const int own = std::clamp<int>(m_s.player.Own_Course, 1, 4);
     if (r.Horse_Run[at(own)] == 0)
+        return;
+    if (holdsStill(own))
         return;
     if (r.Horse_Speed[at(own)] < static_cast<float>(r.Max_Speed))
         m_engine.Key_In(RaceKey::Faster);
@@ -62,7 +99,8 @@ void RaceAutopilot::answer(int target)
     if (r.Horse_Jump[at(own)] != 0)
         return;  // digits do not count in the air
     const QuesRec& q = m_s.questions.Ques[at(target)];
-    const bool crashed = q.Status == 1;
+    // After a miss the right answer: read from the board when it shows it, known otherwise.
+    const bool crashed = q.Status == 1 || r.Answer_Shown == target;
     const QString want = m_missFirst && !crashed ? wrongEntry(q) : rightEntry(q);
     if (r.In_Key == want)
         return;
@@ -97,7 +135,7 @@ void RaceAutopilot::jumpIfTimely(int own)
 
 PreparedRace::PreparedRace(const SimSetup& setup)
     : m_rnd(setup.seed), m_pilotRnd(setup.seed ^ kPilotSeedMix), m_engine(m_state, m_rnd, m_clock, m_sound),
-      m_pilot(m_engine, m_state, m_pilotRnd, setup.accuracy)
+      m_pilot(m_engine, m_state, m_pilotRnd, setup.accuracy, setup.aids)
 {
     AppState& s = m_state;
     s.session.AppPath = QString();
@@ -115,6 +153,7 @@ PreparedRace::PreparedRace(const SimSetup& setup)
     s.review.WrongQues.assign(1, QuesRec{});
     s.review.WrongQues.insert(s.review.WrongQues.end(), setup.wrong.begin(), setup.wrong.end());
     s.review.WrongCnt = static_cast<int32_t>(setup.wrong.size());
+    m_engine.setAids(setup.aids);
     m_engine.openWindow();
 }
 

@@ -47,9 +47,13 @@ private:
 // answer as soon as a question shows (right with probability `accuracy`, otherwise a wrong
 // one of full length, and the right one after the crash); in the game modes "J" in jump range
 // (or, with probability 1 - accuracy, only after running into the obstacle once).
+// With learning aids, a child who needs them: with the first hint it looks for the key at the
+// start for a while before the first "L"; with waiting horses it stops before some obstacles to
+// think, and stands for a while; with the answer shown it types the answer from the board.
 class RaceAutopilot {
 public:
-    RaceAutopilot(RaceEngine& engine, const AppState& s, RandomSource& rnd, double accuracy);
+    RaceAutopilot(RaceEngine& engine, const AppState& s, RandomSource& rnd, double accuracy,
+                  const LearningAids& aids = {});
     void beforeTick();
     // Forget the current obstacle, for a fresh race.
     void reset();
@@ -57,6 +61,7 @@ public:
 private:
     void answer(int target);
     void jumpIfTimely(int own);
+    bool holdsStill(int own);
 
     RaceEngine& m_engine;
     const AppState& m_s;
@@ -64,6 +69,10 @@ private:
     double m_accuracy;
     int m_target = -1;  // obstacle the decision below belongs to
     bool m_missFirst = false;
+    LearningAids m_aids;
+    int m_lookForKeyTicks = 0;  // still looking for the key at the start
+    int m_thinkTarget = -1;     // obstacle the last stop-to-think decision belongs to
+    int m_thinkTicks = 0;       // ticks of the stop still to come
 };
 
 // A right answer of a question and a wrong one with the same number of digits.
@@ -78,6 +87,7 @@ struct SimSetup {
     int kyori = 5;               // course length, x 100 m
     std::vector<QuesRec> wrong;  // the review list for "WB", in order (no element 0)
     bool sound = true;           // run the sound requests (into a silent sink)
+    LearningAids aids;           // all off: the plain game
 };
 
 // One AppState set up for a mode as the title window would leave it, an engine with the

@@ -4,6 +4,7 @@
 //   race_sim --mode HB --seed 1 --races 3
 //   race_sim --mode " B" --kinds 3,8,11 --kyori 10 --accuracy 0.7
 //   race_sim --mode WB --wrong player.wrg
+//   race_sim --mode B --aids show-answer,wait,hint --accuracy 0.7
 #include "common/file_read.h"
 #include "common/state.h"
 #include "questions/question_gen.h"
@@ -44,6 +45,25 @@ std::vector<QuesRec> madeUpReviewList(uint64_t seed, const std::vector<int>& kin
     for (int i = 1; i <= 30; ++i)
         MakeQues(made, rnd, i, kinds[static_cast<size_t>(i) % kinds.size()]);
     return {made.Ques.begin() + 1, made.Ques.end()};
+}
+
+// The aids by their names, comma-separated; an empty list is all off. Nothing for a name
+// that is not an aid's.
+std::optional<LearningAids> aidsFromOption(const QString& text)
+{
+    LearningAids aids;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        if (name == QStringLiteral("show-answer"))
+            aids.showAnswer = true;
+        else if (name == QStringLiteral("wait"))
+            aids.waitingHorses = true;
+        else if (name == QStringLiteral("hint"))
+            aids.firstHint = true;
+        else
+            return std::nullopt;
+    }
+    return aids;
 }
 
 QJsonObject raceRecord(PreparedRace& p, int number, uint64_t seed, bool finished)
@@ -117,11 +137,15 @@ int main(int argc, char** argv)
                                       QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption wrongOpt(QStringLiteral("wrong"), QStringLiteral("Review file to race in WB."),
                                       QStringLiteral("file"));
+    const QCommandLineOption aidsOpt(
+        QStringLiteral("aids"),
+        QStringLiteral("Learning aids on, e.g. show-answer,wait,hint (default none); each line then names them."),
+        QStringLiteral("list"));
     const QCommandLineOption maxTicksOpt(
         QStringLiteral("max-ticks"),
         QStringLiteral("Ticks after which a race counts as not finished (default 100000)."), QStringLiteral("n"),
         QStringLiteral("100000"));
-    parser.addOptions({modeOpt, seedOpt, racesOpt, accuracyOpt, kindsOpt, kyoriOpt, wrongOpt, maxTicksOpt});
+    parser.addOptions({modeOpt, seedOpt, racesOpt, accuracyOpt, kindsOpt, kyoriOpt, wrongOpt, aidsOpt, maxTicksOpt});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -166,6 +190,16 @@ int main(int argc, char** argv)
     if (setup.kinds.empty())
         return fail(QStringLiteral("--kinds needs at least one kind"));
 
+    // Only a run that names its aids writes them: the lines of a run without the option stay
+    // those of the game before there were aids.
+    const bool namesAids = parser.isSet(aidsOpt);
+    if (namesAids) {
+        const std::optional<LearningAids> aids = aidsFromOption(parser.value(aidsOpt));
+        if (!aids)
+            return fail(QStringLiteral("--aids takes show-answer, wait and hint, not ") + parser.value(aidsOpt));
+        setup.aids = *aids;
+    }
+
     if (parser.isSet(wrongOpt)) {
         if (setup.mode != PlayMode::Review)
             return fail(QStringLiteral("--wrong is for review races: add --mode WB"));
@@ -186,7 +220,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     for (int n = 1; n <= races; ++n) {
         const bool finished = race.run(maxTicks);
-        out << QJsonDocument(raceRecord(race, n, setup.seed, finished)).toJson(QJsonDocument::Compact) << '\n';
+        QJsonObject record = raceRecord(race, n, setup.seed, finished);
+        if (namesAids)
+            record.insert(QStringLiteral("aids"), QJsonArray::fromStringList(race.state().outcome.Aids.names()));
+        out << QJsonDocument(record).toJson(QJsonDocument::Compact) << '\n';
         out.flush();
         race.finish();
     }

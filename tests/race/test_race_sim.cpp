@@ -204,7 +204,8 @@ TEST(RaceSimTool, RefusesBadOptions)
           QStringList{"--accuracy", "nan"}, QStringList{"--accuracy", "inf"}, QStringList{"--accuracy", "-0.5"},
           QStringList{"--kinds", "1,,2"}, QStringList{"--kinds", "1,2,"}, QStringList{"--kinds", ",1"},
           QStringList{"--kinds", ""}, QStringList{"--mode", "B", "--wrong", wrg},
-          QStringList{"--mode", "HB", "--wrong", wrg}}) {
+          QStringList{"--mode", "HB", "--wrong", wrg}, QStringList{"--aids", "wait,nope"},
+          QStringList{"--aids", "Wait"}}) {
         int code = 0;
         QString errors;
         EXPECT_TRUE(runSim(args, &code, &errors).isEmpty()) << args.join(' ').toStdString();
@@ -214,4 +215,73 @@ TEST(RaceSimTool, RefusesBadOptions)
     int code = -1;
     EXPECT_EQ(runSim({"--kinds", " 1, 5 ,11", "--races", "1"}, &code).size(), 1);
     EXPECT_EQ(code, 0);
+}
+
+// With every aid on, races end in every mode, and each aid is seen at work where the mode has
+// it: the hint at the start, computer horses that stand while the child stands to think (the
+// plain modes), the answer on the board after a miss (the study modes).
+TEST(RaceSimulation, RacesWithAidsAllEndAndShowEachAid)
+{
+    for (PlayMode mode : kModes) {
+        SCOPED_TRACE(playModeCode(mode).toStdString());
+        SimSetup setup;
+        setup.mode = mode;
+        setup.seed = 77;
+        setup.accuracy = 0.5;
+        setup.kinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        setup.wrong = reviewList(30);
+        setup.aids = LearningAids{true, true, true};
+        PreparedRace race(setup);
+        bool hint = false, answer = false, waited = false;
+        for (int n = 0; n < 20; ++n) {
+            race.start();
+            bool over = false;
+            while (!over && race.ticks() < 20000) {
+                over = race.step();
+                const RaceState& r = race.race();
+                hint = hint || r.First_Hint;
+                answer = answer || r.Answer_Shown != 0;
+                if (r.Horses_Waiting) {
+                    waited = true;
+                    const size_t own = static_cast<size_t>(race.state().player.Own_Course);
+                    EXPECT_EQ(r.Horse_Speed[own], 0.0f);
+                }
+            }
+            ASSERT_TRUE(over) << "race " << n << " did not end";
+            const AppState& s = race.state();
+            EXPECT_EQ(s.outcome.Goal_Next - 1, s.params.Horse_Last - s.params.Horse_First + 1);
+            EXPECT_EQ(s.outcome.Right_Su + s.outcome.Wrong_Su, obstaclesInUse(race));
+            EXPECT_EQ(s.outcome.Aids, setup.aids);
+            race.finish();
+        }
+        EXPECT_TRUE(hint);
+        EXPECT_EQ(answer, isStudyMode(mode));
+        EXPECT_EQ(waited, isPlainMode(mode));
+    }
+}
+
+// --aids names the aids on every line; without the option no line carries the key (the lines of
+// the game before there were aids), and an empty list names none.
+TEST(RaceSimTool, AidsOnEveryLine)
+{
+    const QList<QJsonObject> aided =
+        runSim({"--mode", "G", "--seed", "3", "--races", "3", "--aids", "show-answer,wait,hint"});
+    ASSERT_EQ(aided.size(), 3);
+    for (const QJsonObject& race : aided) {
+        EXPECT_TRUE(race.value("finished").toBool());
+        EXPECT_EQ(race.value("aids").toArray(), QJsonArray({"show-answer", "wait", "hint"}));
+    }
+    const QList<QJsonObject> one = runSim({"--seed", "3", "--aids", " hint "});
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one.first().value("aids").toArray(), QJsonArray({"hint"}));
+    const QList<QJsonObject> none = runSim({"--seed", "3", "--aids", ""});
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_EQ(none.first().value("aids").toArray(), QJsonArray());
+    const QList<QJsonObject> plain = runSim({"--seed", "3"});
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_FALSE(plain.first().contains("aids"));
+    // No aid, named or not, changes the race itself.
+    QJsonObject withoutKey = none.first();
+    withoutKey.remove("aids");
+    EXPECT_EQ(withoutKey, plain.first());
 }

@@ -30,8 +30,10 @@ TEST(PlainRaceTrace, RecordedRacesReplayTickByTick)
 {
     const QStringList recorded = recordedLines();
     QStringList replayed;
-    for (const TraceRun& run : recordedTraceRuns())
+    for (TraceRun run : recordedTraceRuns()) {
+        run.setup.aids = LearningAids{};  // every aid off, as a parent finds them
         replayed << traceRun(run);
+    }
     ASSERT_GT(recorded.size(), 2000);
     for (qsizetype i = 0; i < std::min(recorded.size(), replayed.size()); ++i)
         ASSERT_EQ(replayed[i].toStdString(), recorded[i].toStdString()) << "line " << i + 1;
