@@ -255,10 +255,14 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
     // scans: a review list of thousands of sums places only the few the course holds.
     for (int i = 1; i <= lastObstacle && r.Obstacle[static_cast<size_t>(i)].Frame != 0; ++i) {
         const bool asks = study && i < static_cast<int>(questions.Ques.size());
-        drawObstacle(p, r, i, asks ? &questions.Ques[static_cast<size_t>(i)].QText : nullptr);
+        if (asks && i == r.Answer_Shown)
+            drawAnswerBoard(p, r, i, questions.Ques[static_cast<size_t>(i)]);
+        else
+            drawObstacle(p, r, i, asks ? &questions.Ques[static_cast<size_t>(i)].QText : nullptr);
     }
     for (int i = std::max<int>(1, params.Horse_First); i <= std::min<int>(4, params.Horse_Last); ++i)
         drawHorse(p, r, i);
+    drawFirstHint(p, r);
     if (r.Timer2_Enabled && r.Race_State != Ready) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         printScaled(p, QString::number(r.Count_Down), paletteColor(0), kCountdownSize,
@@ -370,6 +374,31 @@ void RaceScene::drawObstacle(QPainter& p, const RaceState& r, int i, const QStri
         const int size = fittedSize(text, o.W, o.H);
         printScaled(p, text, paletteColor(0), size, QRect(o.X, o.Y, o.W, o.H));
     }
+}
+
+// After a miss, with the aid on: the obstacle's board shows the sum with its answer in red
+// ("7+1=8"), fitted to the board like a question.
+void RaceScene::drawAnswerBoard(QPainter& p, const RaceState& r, int i, const QuesRec& q)
+{
+    drawObstacle(p, r, i, nullptr);
+    const CharaRec& o = r.Obstacle[static_cast<size_t>(i)];
+    if (o.Frame == 0 || offPicture(o.X, o.W, kPictureWidth))
+        return;
+    const QString text = q.QText + u'=' + QString::number(q.Ans);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    printScaled(p, text, paletteColor(12), fittedSize(text, o.W, o.H), QRect(o.X, o.Y, o.W, o.H));
+}
+
+// With the aid on, until the child first presses ← in a race: a sign over the turf in front of
+// the horses, blinking, that says which key runs.
+void RaceScene::drawFirstHint(QPainter& p, const RaceState& r)
+{
+    if (!r.First_Hint || !r.Timer1_Enabled || !hintBlinkShown(r.Time_MS))
+        return;
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    outlinedBox(p, kHintX, kHintY, kHintW, kHintH);
+    const QRect box(kHintX + 4, kHintY + 4, kHintW - 8, kHintH - 8);
+    printScaled(p, kFirstHintText, paletteColor(12), fittedSize(kFirstHintText, box.width(), box.height()), box);
 }
 
 void RaceScene::drawHorse(QPainter& p, const RaceState& r, int i)

@@ -67,6 +67,9 @@ private:
     void drawPost(QPainter& p, const RaceState& r, int k, int lastPost);
     void drawObstacle(QPainter& p, const RaceState& r, int i, const QString* question);
     void drawHorse(QPainter& p, const RaceState& r, int i);
+    // learning aids
+    void drawAnswerBoard(QPainter& p, const RaceState& r, int i, const QuesRec& q);
+    void drawFirstHint(QPainter& p, const RaceState& r);
 
     const Tile& postTile(int k, int last);
     const Tile& obstacleTile(const QString& text);
@@ -95,6 +98,12 @@ private:
     QHash<QString, Tile> m_obstacleTiles;   // by question text
     QHash<QString, int16_t> m_fittedSizes;  // by question text
 };
+
+// The first hint's sign over the turf in front of the horses, in scene pixels, and its text.
+inline constexpr int kHintX = 150, kHintY = 248, kHintW = 240, kHintH = 64;
+inline const QString kFirstHintText = QStringLiteral("← を おしてね！");
+// The hint blinks with the race clock: shown the first 350 ms of every half second.
+constexpr bool hintBlinkShown(int32_t clockMs) { return clockMs % 500 < 350; }
 
 // The speed gauge (160 x 17 px at 1x): a bar of speed / maxSpeed of its width, red up to 20 %,
 // yellow up to 40 %, blue above, on white. Both gauges return whether a pixel changed, so that

@@ -644,3 +644,71 @@ TEST(RaceScene, ZoomedCountdownDigitKeepsItsSize)
         EXPECT_FALSE(allBlocks(big, inkBig, scale));
     }
 }
+
+// After a miss with the answer aid on, the missed obstacle's board shows the sum with its answer
+// in red instead of the sum in black; the other boards stay as they are, and the game modes,
+// which have no sums, show none.
+TEST(RaceScene, AnswerBoardInRedAfterAMiss)
+{
+    struct Case {
+        const char* mode;
+        int32_t shown;
+        bool red;
+    };
+    const Case cases[] = {{"WB", 1, true}, {" B", 1, true}, {"WB", 0, false}, {"WB", 2, false}, {" G", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " answer of " + std::to_string(c.shown));
+        Scene sc;
+        sc.s.session.Play_Mode = test::modeOf(c.mode);
+        sc.setObstacles({{150, "7+1"}, {300, "5-3", 0}});
+        sc.s.questions.Ques[1].Ans = 8;
+        Scene plain = sc;
+        sc.r.Answer_Shown = c.shown;
+        RaceScene scene;
+        const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
+        RaceScene plainScene;
+        const QImage without =
+            plainScene.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r).copy();
+        const QRect board(150, 300, 49, 20);
+        if (c.red) {
+            EXPECT_GT(countColor(f, board, pal(12)), 20);
+            EXPECT_LT(countColor(f, board, pal(0)), countColor(without, board, pal(0)));  // no black sum under it
+            EXPECT_EQ(f.copy(0, 0, 489, 299), without.copy(0, 0, 489, 299));              // only the board
+        } else {
+            EXPECT_EQ(f, without);
+        }
+    }
+}
+
+// The first hint's sign shows over the turf while the race runs and the hint is up, blinking
+// with the race clock; not during the countdown, not once the child has pressed ←.
+TEST(RaceScene, FirstHintBlinksWhileTheRaceRuns)
+{
+    struct Case {
+        bool hint;
+        bool running;
+        int32_t ms;
+        bool shown;
+    };
+    const Case cases[] = {{true, true, 0, true},    {true, true, 349, true}, {true, true, 350, false},
+                          {true, true, 499, false}, {true, true, 500, true}, {true, true, 930, false},
+                          {true, false, 0, false},  {false, true, 0, false}, {false, false, 0, false}};
+    const QImage empty = emptyFrame();
+    const QRect sign(kHintX, kHintY, kHintW, kHintH);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hint) + std::to_string(c.running) + " at " + std::to_string(c.ms));
+        Scene sc;
+        sc.r.First_Hint = c.hint;
+        sc.r.Timer1_Enabled = c.running;
+        sc.r.Time_MS = c.ms;
+        RaceScene scene;
+        const QImage f = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
+        if (c.shown) {
+            EXPECT_GT(countColor(f, sign, pal(12)), 300);                         // the red words
+            EXPECT_GT(countColor(f, sign, pal(15)), 5000);                        // on a white sign
+            EXPECT_EQ(f.copy(0, 0, 489, kHintY), empty.copy(0, 0, 489, kHintY));  // over the turf only
+        } else {
+            EXPECT_EQ(f, empty);
+        }
+    }
+}
