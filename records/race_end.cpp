@@ -31,6 +31,12 @@ std::vector<RaceEndStep> recordRaceEnd(RaceEndRecords r, QSettings& highStore, i
         break;
     case PlayMode::StudyHigh:
     case PlayMode::GameHigh:
+        // Horses that wait for the child make no race to set against other children's: the
+        // table and its store stay as they are, and the child is told why.
+        if (r.outcome.Aids.waitingHorses) {
+            steps.push_back(RaceEndStep::HighNotWithAids);
+            break;
+        }
         bool saved = false;
         if (High_Check(r.high, highStore, mode, r.player.Own_NM, playerTime, now, &saved)) {
             steps.push_back(RaceEndStep::HighEntered);

@@ -26,6 +26,7 @@ enum class RaceEndStep {
     DataSaveFailed,    // message: the data file could not be saved
     HighEntered,       // message: the race entered the high-score table
     HighMissed,        // message: it did not
+    HighNotWithAids,   // message: a race with waiting horses makes no entry
     ShowHighTable,     // the records view with the high-score table
     HighSaveFailed,    // message: the store did not take the table
     CloseWindow,       // review mode with nothing left to review

@@ -33,5 +33,9 @@ inline const QString kHighEnteredTitle = QStringLiteral("おめでとう！");
 inline const QString kHighEnteredText = QStringLiteral("おめでとうございます！ハイ・スコアに にゅうしょうしました。");
 inline const QString kHighMissedTitle = QStringLiteral("ざんねんでした！");
 inline const QString kHighMissedText = QStringLiteral("ざんねんでした！ハイ・スコアに とどきませんでした。");
+// After a high-score race with the waiting horses on: no entry, and why.
+inline const QString kHighNotWithAidsTitle = QStringLiteral("ゴール！");
+inline const QString kHighNotWithAidsText =
+    QStringLiteral("ゴール！「まってくれる うま」で はしった レースは ハイ・スコアに のりません。");
 
 }  // namespace pako

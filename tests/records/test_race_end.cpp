@@ -122,3 +122,33 @@ TEST(RaceEnd, ReviewClearedClosesAndAMissedHighScoreSaysSo)
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(high.s.high.High[i], before.High[i]) << i;
 }
+
+// A high-score race run with the waiting horses makes no entry, however fast, and says why; the
+// table and its store stay as they were. The other aids leave the table to the race's time.
+TEST(RaceEnd, NoHighScoreFromARaceWithWaitingHorses)
+{
+    struct Case {
+        const char* mode;
+        LearningAids aids;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"HB", LearningAids{false, true, false}, Steps{RaceEndStep::HighNotWithAids}},
+        {"HG", LearningAids{true, true, true}, Steps{RaceEndStep::HighNotWithAids}},
+        {"HB", LearningAids{true, false, true}, Steps{RaceEndStep::HighEntered, RaceEndStep::ShowHighTable}},
+        {"HG", LearningAids{}, Steps{RaceEndStep::HighEntered, RaceEndStep::ShowHighTable}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.aids.names().join(u',').toStdString());
+        Finished f(c.mode);
+        f.s.outcome.Aids = c.aids;
+        const HighTable before = f.s.high;
+        EXPECT_EQ(f.end(1234), c.steps);
+        const bool entered = c.steps.front() == RaceEndStep::HighEntered;
+        EXPECT_EQ(f.s.high.High[1].High_Time, entered ? 1234 : kNoTime);
+        if (!entered) {
+            EXPECT_TRUE(f.s.high.High == before.High);
+            EXPECT_TRUE(f.store.allKeys().isEmpty());
+        }
+    }
+}
