@@ -119,8 +119,8 @@ QScrollBar* slider(QWidget* parent, const QString& name, int min, int max)
 }  // namespace
 
 frmSettei::frmSettei(PlayerData& player, const Session& session, SoundSink& sound, Prompter& prompter,
-                     QWidget* raceWindow)
-    : QDialog(raceWindow), m_player(player), m_session(session), m_sound(sound), m_prompter(prompter)
+                     QWidget* raceWindow, AidsStore* aids)
+    : QDialog(raceWindow), m_player(player), m_session(session), m_sound(sound), m_prompter(prompter), m_aidsStore(aids)
 {
     setObjectName(QStringLiteral("frmSettei"));
     setFont(gothicFont(9));
@@ -136,6 +136,10 @@ frmSettei::frmSettei(PlayerData& player, const Session& session, SoundSink& soun
     SSTab1->addTab(race, QStringLiteral("レースせってい"));
     buildHorseTab(horses);
     buildRaceTab(race);
+    auto* parents = new QWidget;
+    parents->setObjectName(QStringLiteral("tabAids"));
+    SSTab1->addTab(parents, QStringLiteral("おうちのかたへ"));
+    buildAidsTab(parents);
     SSTab1->setCurrentIndex(0);
     for (int i = 0; i <= 3; ++i) {
         cmdSettei[i]->setObjectName(QStringLiteral("cmdSettei%1").arg(i));
@@ -458,7 +462,98 @@ void frmSettei::cmdSettei_Click(int index)
         return;
     }
     applySettingsForm(m_form, m_player, m_session, m_sound);
+    if (!saveAids())
+        m_prompter.exclamation(this, kAidsSaveErrorTitle, kAidsSaveErrorText);
     accept();
+}
+
+// ---- learning aids ----
+
+void frmSettei::buildAidsTab(QWidget* page)
+{
+    const QPoint origin = pageOrigin();
+    auto at = [origin](int left, int top, int width, int height) {
+        return twipsRect(left, top, width, height).translated(-origin);
+    };
+    // Each aid: its check box and, under it, what it does in words a parent reads at a glance.
+    struct Aid {
+        QCheckBox** box;
+        const char* name;
+        QString caption;
+        QString explanation;
+    };
+    const Aid aids[] = {
+        {&chkShowAnswer, "chkShowAnswer", QStringLiteral("こたえを みせる"),
+         QStringLiteral("まちがえて ぶつかったら、しょうがいぶつに こたえを あかい もじで だします"
+                        "（れい：7+1=8）。その こたえを うつと きえます。もんだいは ふくしゅうに のこります。")},
+        {&chkWait, "chkWait", QStringLiteral("まってくれる うま"),
+         QStringLiteral("じぶんの うまが とまって いる あいだ、ほかの うまも とまって まって くれます。"
+                        "タイムは すすみます。この せっていの レースは ハイ・スコアに のりません。")},
+        {&chkHint, "chkHint", QStringLiteral("はじめの ヒント"),
+         QStringLiteral("レースで はじめて ← キーを おすまで、「← を おしてね！」と ひかって しらせます。")},
+    };
+    auto* intro =
+        plainLabel(page,
+                   QStringLiteral("こどもが つまずいて いる ときの てだすけです。"
+                                  "どれも はじめは オフです。オンに した レースは、きろくに しるしが つきます。"),
+                   QStringLiteral("lblAidsIntro"));
+    intro->setWordWrap(true);
+    intro->setGeometry(at(240, 520, 5100, 560));
+    int top = 1160;
+    for (const Aid& aid : aids) {
+        auto* box = new QCheckBox(aid.caption, page);
+        box->setObjectName(QString::fromLatin1(aid.name));
+        box->setFont(gothicFont(10.5, true));
+        box->setGeometry(at(240, top, 5100, kLabelHeight + 60));
+        *aid.box = box;
+        auto* text = plainLabel(page, aid.explanation, QString::fromLatin1(aid.name) + QStringLiteral("Text"));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setGeometry(at(540, top + kLabelHeight + 90, 4800, 760));
+        top += 1180;
+    }
+
+    if (m_aidsStore != nullptr) {
+        m_aids = m_aidsStore->loadAids(m_session.UserNM);
+    } else {
+        // Without a place to keep them the aids stay off; the tab says so instead of offering
+        // boxes that would forget what a parent ticks.
+        auto* note = plainLabel(page, QStringLiteral("きろくの ばしょが ないので、いまは つかえません。"),
+                                QStringLiteral("lblAidsUnavailable"));
+        note->setGeometry(at(240, top - 60, 5100, kLabelHeight));
+        for (QCheckBox* box : {chkShowAnswer, chkWait, chkHint})
+            box->setEnabled(false);
+    }
+    chkShowAnswer->setChecked(m_aids.showAnswer);
+    chkWait->setChecked(m_aids.waitingHorses);
+    chkHint->setChecked(m_aids.firstHint);
+
+    cmdAids[0] = new QPushButton(QStringLiteral("ＯＫ"), page);
+    cmdAids[0]->setGeometry(at(1080, 4850, kButtonWidth, kButtonHeight));
+    cmdAids[1] = new QPushButton(QStringLiteral("キャンセル"), page);
+    cmdAids[1]->setGeometry(at(3360, 4850, kButtonWidth, kButtonHeight));
+    for (int i = 0; i <= 1; ++i) {
+        cmdAids[i]->setObjectName(QStringLiteral("cmdAids%1").arg(i));
+        cmdAids[i]->setAutoDefault(false);
+        connect(cmdAids[i], &QPushButton::clicked, this, [this, i] { cmdSettei_Click(i); });
+    }
+}
+
+LearningAids frmSettei::checkedAids() const
+{
+    return LearningAids{chkShowAnswer->isChecked(), chkWait->isChecked(), chkHint->isChecked()};
+}
+
+// Writes the aids when they changed; true when there was nothing to write or the store took them.
+bool frmSettei::saveAids()
+{
+    const LearningAids chosen = checkedAids();
+    if (m_aidsStore == nullptr || chosen == m_aids)
+        return true;
+    if (!m_aidsStore->saveAids(m_session.UserNM, chosen))
+        return false;
+    m_aids = chosen;
+    return true;
 }
 
 // The window has no default button: Enter in a name box or the list must not close it and save

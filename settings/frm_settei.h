@@ -1,10 +1,12 @@
-// The settings window: the player's horses on one tab, the race on the other. It edits a
-// SettingsForm (settings/settings_form.h) and writes it back on OK; either cancel, or closing
-// the window, changes nothing. Modal over the race window, which refreshes its indicators
-// and saves the data file after it closes, in every case.
+// The settings window: the player's horses on one tab, the race on the other, and on a third
+// the learning aids a parent can switch on for the child. It edits a SettingsForm
+// (settings/settings_form.h) and the aids, and writes them back on OK (the aids into their
+// store); either cancel, or closing the window, changes nothing. Modal over the race window,
+// which refreshes its indicators and saves the data file after it closes, in every case.
 #pragma once
 
 #include "common/interfaces.h"
+#include "common/learning_aids.h"
 #include "common/prompter.h"
 #include "common/state.h"
 #include "settings/settings_form.h"
@@ -30,12 +32,21 @@ namespace pako {
 inline const QString kNoKindTitle = QStringLiteral("もんだいの しゅるいが ありません");
 inline const QString kNoKindText = QStringLiteral("もんだいの しゅるいを ひとつ いじょう えらんでね！");
 
+// Shown when the store did not take the aids chosen on OK (the other settings are kept).
+inline const QString kAidsSaveErrorTitle = QStringLiteral("データ エラー");
+inline const QString kAidsSaveErrorText = QStringLiteral("おうちのかたへの せっていを ほぞん できませんでした！");
+
 class frmSettei : public QDialog {
     Q_OBJECT
 public:
-    frmSettei(PlayerData& player, const Session& session, SoundSink& sound, Prompter& prompter, QWidget* raceWindow);
+    // aids: where the child's learning aids are kept; without one they stay off and the third
+    // tab says why.
+    frmSettei(PlayerData& player, const Session& session, SoundSink& sound, Prompter& prompter, QWidget* raceWindow,
+              AidsStore* aids = nullptr);
 
     const SettingsForm& form() const { return m_form; }
+    // The aids as the third tab shows them.
+    LearningAids checkedAids() const;
 
     // Index 0 and 2: OK of either tab; 1 and 3: cancel of either tab.
     void cmdSettei_Click(int index);
@@ -53,6 +64,8 @@ private:
                     int captionTop, int sliderTop, int valueLeft, int valueTop, std::array<QScrollBar*, 4>& sliders,
                     std::array<QLabel*, 4>& values, std::array<int, 4>& percents);
     void buildRaceTab(QWidget* page);
+    void buildAidsTab(QWidget* page);
+    bool saveAids();
     void loadControls();
     void hideByMode();
     void readChecks();
@@ -95,6 +108,13 @@ private:
     std::array<QToolButton*, 5> Down{};
     std::array<QToolButton*, 5> Up{};
     std::array<QPushButton*, 4> cmdSettei{};
+    // learning aids
+    AidsStore* m_aidsStore = nullptr;
+    LearningAids m_aids;  // as loaded
+    QCheckBox* chkShowAnswer = nullptr;
+    QCheckBox* chkWait = nullptr;
+    QCheckBox* chkHint = nullptr;
+    std::array<QPushButton*, 2> cmdAids{};  // OK, cancel
 };
 
 }  // namespace pako

@@ -453,3 +453,109 @@ TEST_F(SetteiWindow, StudyModeRefusesNoQuestionKind)
 
 }  // namespace
 }  // namespace pako
+
+namespace pako {
+namespace {
+
+// The third tab, "おうちのかたへ": three check boxes, each with its explanation, showing the
+// selected child's aids from the store; the two other tabs keep theirs.
+TEST_F(SetteiWindow, AidsTabShowsTheChildsAids)
+{
+    test::FakeAidsStore store;
+    store.kept.insert(QStringLiteral("たろう"), LearningAids{false, true, false});
+    store.kept.insert(QStringLiteral("はなこ"), LearningAids{true, false, true});
+    frmSettei w(s.player, s.session, sound, prompter, nullptr, &store);
+    auto* tabs = child<QTabWidget>(w, "SSTab1");
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("うませってい"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("レースせってい"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("おうちのかたへ"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    struct Box {
+        const char* name;
+        const char* caption;
+        bool checked;
+    };
+    for (const Box& b : {Box{"chkShowAnswer", "こたえを みせる", false}, Box{"chkWait", "まってくれる うま", true},
+                         Box{"chkHint", "はじめの ヒント", false}}) {
+        SCOPED_TRACE(b.name);
+        auto* box = child<QCheckBox>(w, b.name);
+        EXPECT_EQ(box->text(), QString::fromUtf8(b.caption));
+        EXPECT_EQ(box->isChecked(), b.checked);
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_EQ(box->parentWidget(), tabs->widget(2));
+        auto* text = child<QLabel>(w, QString::fromLatin1(b.name) + QStringLiteral("Text"));
+        EXPECT_GT(text->text().size(), 20);
+    }
+    EXPECT_TRUE(child<QLabel>(w, "chkShowAnswerText")->text().contains(QStringLiteral("7+1=8")));
+    EXPECT_TRUE(child<QLabel>(w, "chkWaitText")->text().contains(QStringLiteral("ハイ・スコア")));
+    EXPECT_TRUE(child<QLabel>(w, "chkHintText")->text().contains(QStringLiteral("← を おしてね！")));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblAidsUnavailable")), nullptr);
+}
+
+// OK on any tab keeps the aids for the selected child only, and only when they changed; cancel
+// keeps nothing; a store that refuses says so, and the other settings are kept all the same.
+TEST_F(SetteiWindow, AidsAreSavedForTheSelectedChildOnOk)
+{
+    struct Case {
+        const char* what;
+        const char* button;
+        bool tick;
+        bool refuse;
+        int saves;
+        LearningAids kept;
+        int messages;
+    };
+    const LearningAids ticked{true, false, true};
+    const Case cases[] = {
+        {"ok on the aids tab", "cmdAids0", true, false, 1, ticked, 0},
+        {"ok on the horse tab", "cmdSettei2", true, false, 1, ticked, 0},
+        {"nothing changed", "cmdSettei0", false, false, 0, LearningAids{}, 0},
+        {"cancel", "cmdAids1", true, false, 0, LearningAids{}, 0},
+        {"the store refuses", "cmdAids0", true, true, 1, LearningAids{}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeAidsStore store;
+        store.refuseSaves = c.refuse;
+        store.kept.insert(QStringLiteral("はなこ"), LearningAids{false, true, false});
+        prompter.shown.clear();
+        s.player.Own_NM = QStringLiteral("たろう");
+        frmSettei w(s.player, s.session, sound, prompter, nullptr, &store);
+        child<QLineEdit>(w, "txtOwn_NM")->setText(QStringLiteral("はやて"));
+        if (c.tick) {
+            child<QCheckBox>(w, "chkShowAnswer")->setChecked(true);
+            child<QCheckBox>(w, "chkHint")->setChecked(true);
+        }
+        click(w, c.button);
+        EXPECT_EQ(store.saves, c.saves);
+        EXPECT_EQ(store.kept.value(QStringLiteral("たろう")), c.kept);
+        EXPECT_EQ(store.kept.value(QStringLiteral("はなこ")), (LearningAids{false, true, false}));
+        EXPECT_EQ(prompter.shown.size(), c.messages);
+        if (c.messages > 0) {
+            EXPECT_EQ(prompter.shown.first(), kAidsSaveErrorTitle + u'|' + kAidsSaveErrorText);
+        }
+        const bool ok = QString::fromLatin1(c.button) != QStringLiteral("cmdAids1");
+        EXPECT_EQ(s.player.Own_NM, ok ? QStringLiteral("はやて") : QStringLiteral("たろう"));
+    }
+}
+
+// Without a store the aids stay off: the boxes are shown unticked and cannot be ticked, the
+// tab says why, and OK works as ever.
+TEST_F(SetteiWindow, WithoutAStoreTheAidsStayOff)
+{
+    frmSettei w(s.player, s.session, sound, prompter, nullptr);
+    for (const char* name : {"chkShowAnswer", "chkWait", "chkHint"}) {
+        auto* box = child<QCheckBox>(w, name);
+        EXPECT_FALSE(box->isChecked()) << name;
+        EXPECT_FALSE(box->isEnabled()) << name;
+    }
+    EXPECT_EQ(w.checkedAids(), LearningAids{});
+    EXPECT_FALSE(child<QLabel>(w, "lblAidsUnavailable")->text().isEmpty());
+    click(w, "cmdAids0");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+}  // namespace
+}  // namespace pako

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "common/interfaces.h"
+#include "common/learning_aids.h"
 #include "common/prompter.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +70,23 @@ public:
     {
         shown << title + u'|' + text;
         return answerYes;
+    }
+};
+
+// Keeps each child's learning aids in memory; can be told to refuse saves.
+class FakeAidsStore final : public AidsStore {
+public:
+    QHash<QString, LearningAids> kept;
+    bool refuseSaves = false;
+    int saves = 0;
+    LearningAids loadAids(const QString& player) override { return kept.value(player); }
+    bool saveAids(const QString& player, const LearningAids& aids) override
+    {
+        ++saves;
+        if (refuseSaves)
+            return false;
+        kept.insert(player, aids);
+        return true;
     }
 };
 
