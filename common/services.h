@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/interfaces.h"
+#include "common/learning_aids.h"
 #include "common/prompter.h"
 #include "common/state.h"
 
@@ -18,8 +19,9 @@ struct AppServices {
     MonotonicClock& clock;
     SoundSink& sound;
     Prompter& prompter;
-    QSettings& highStore;      // per-user settings store of the high-score tables
-    ViewZoom* zoom = nullptr;  // the windows' zoom; none: every window at 1x
+    QSettings& highStore;       // per-user settings store of the high-score tables
+    ViewZoom* zoom = nullptr;   // the windows' zoom; none: every window at 1x
+    AidsStore* aids = nullptr;  // each child's learning aids; none: all off
 };
 
 }  // namespace pako

@@ -415,6 +415,9 @@ void frmMain::cmdStart_Click()
         return;
     m_timer1->stop();
     setButtonsEnabled(false);
+    // The child's aids as a parent left them, read anew for every race; no store, or one that
+    // cannot be read, means all off.
+    m_engine->setAids(m_services.aids != nullptr ? m_services.aids->loadAids(m_state.session.UserNM) : LearningAids{});
     m_engine->startPressed();
     showState();
 }
@@ -475,6 +478,9 @@ void frmMain::endOfRace()
         case RaceEndStep::DataSaveFailed: prompter.exclamation(this, kDataErrorTitle, kDataWriteErrorText); break;
         case RaceEndStep::HighEntered: prompter.exclamation(this, kHighEnteredTitle, kHighEnteredText); break;
         case RaceEndStep::HighMissed: prompter.exclamation(this, kHighMissedTitle, kHighMissedText); break;
+        case RaceEndStep::HighNotWithAids:
+            prompter.exclamation(this, kHighNotWithAidsTitle, kHighNotWithAidsText);
+            break;
         case RaceEndStep::ShowHighTable:
             if (!showResults(ResultKind::Records))
                 return;
@@ -494,7 +500,8 @@ void frmMain::endOfRace()
 void frmMain::cmdSettei_Click()
 {
     {
-        frmSettei settings(m_state.player, m_state.session, m_services.sound, m_services.prompter, this);
+        frmSettei settings(m_state.player, m_state.session, m_services.sound, m_services.prompter, this,
+                           m_services.aids);
         settings.exec();
     }
     if (m_closing)

@@ -6,6 +6,7 @@
 #include "race/frm_main.h"
 #include "simulation/race_autopilot.h"
 #include "records/player_file.h"
+#include "records/record_messages.h"
 #include "records/review_file.h"
 #include "settings/settings_record.h"
 #include "tests/support/fake_services.h"
@@ -392,4 +393,57 @@ TEST_F(RaceWindowFixture, GaugesAreRepaintedOnlyWhenTheyChange)
     EXPECT_GT(ownSpeed(*w), 0.0f);
     EXPECT_GT(speedPaints.count, 0);
     w->close();
+}
+
+// Each "スタート" reads the child's aids from the store anew (a parent may have changed them in
+// between); without a store every aid is off.
+TEST_F(RaceWindowFixture, EveryStartReadsTheChildsAids)
+{
+    test::FakeAidsStore aids;
+    aids.kept.insert(QStringLiteral("taro"), LearningAids{false, true, false});
+    aids.kept.insert(QStringLiteral("hana"), LearningAids{true, true, true});
+    services.aids = &aids;
+    auto w = open(PlayMode::Study);
+    countDown(*w);
+    EXPECT_EQ(w->engine().aids(), (LearningAids{false, true, false}));
+    EXPECT_EQ(state.outcome.Aids, (LearningAids{false, true, false}));
+    EXPECT_FALSE(w->engine().race().First_Hint);
+
+    w->close();
+    aids.kept.insert(QStringLiteral("taro"), LearningAids{false, false, true});
+    auto again = open(PlayMode::Study);
+    countDown(*again);
+    EXPECT_EQ(state.outcome.Aids, (LearningAids{false, false, true}));
+    EXPECT_TRUE(again->engine().race().First_Hint);
+
+    again->close();
+    services.aids = nullptr;
+    auto none = open(PlayMode::Study);
+    countDown(*none);
+    EXPECT_EQ(state.outcome.Aids, LearningAids{});
+}
+
+// A game high-score race with the waiting horses on ends with the message that says why it
+// makes no entry, and the high-score store is left untouched.
+TEST_F(RaceWindowFixture, HighScoreRaceWithWaitingHorsesMakesNoEntry)
+{
+    test::FakeAidsStore aids;
+    aids.kept.insert(QStringLiteral("taro"), LearningAids{false, true, false});
+    services.aids = &aids;
+    auto w = open(PlayMode::GameHigh);
+    countDown(*w);
+    SeededRandom childRnd(3);
+    RaceAutopilot child(w->engine(), state, childRnd, 1.0, aids.kept.value(QStringLiteral("taro")));
+    int ends = 0;
+    QObject::connect(w.get(), &frmMain::raceOver, [&] { ++ends; });
+    for (int ticks = 0; ends == 0 && ticks < 20000; ++ticks) {
+        child.beforeTick();
+        clock.advance(30);
+        w->Timer1_Timer();
+    }
+    ASSERT_EQ(ends, 1);
+    EXPECT_EQ(prompter.shown, QStringList{kHighNotWithAidsTitle + u'|' + kHighNotWithAidsText});
+    EXPECT_TRUE(aids.kept.contains(QStringLiteral("taro")));
+    EXPECT_TRUE(store.allKeys().isEmpty());
+    EXPECT_EQ(state.high.High[1].High_Time, kNoTime);
 }
