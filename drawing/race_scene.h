@@ -100,7 +100,7 @@ private:
 };
 
 // The first hint's sign over the turf in front of the horses, in scene pixels, and its text.
-inline constexpr int kHintX = 150, kHintY = 248, kHintW = 240, kHintH = 64;
+inline constexpr int kHintX = 100, kHintY = 248, kHintW = 240, kHintH = 64;
 inline const QString kFirstHintText = QStringLiteral("← を おしてね！");
 // The hint blinks with the race clock: shown the first 350 ms of every half second.
 constexpr bool hintBlinkShown(int32_t clockMs) { return clockMs % 500 < 350; }

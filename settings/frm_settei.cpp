@@ -509,8 +509,8 @@ void frmSettei::buildAidsTab(QWidget* page)
         auto* text = plainLabel(page, aid.explanation, QString::fromLatin1(aid.name) + QStringLiteral("Text"));
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        text->setGeometry(at(540, top + kLabelHeight + 90, 4800, 760));
-        top += 1180;
+        text->setGeometry(at(540, top + kLabelHeight + 90, 4800, 700));
+        top += 1120;
     }
 
     if (m_aidsStore != nullptr) {
