@@ -208,6 +208,7 @@ void RaceEngine::Race_Reset()
     m_s.questions.QuesCnt = static_cast<int32_t>(std::max<int64_t>(count, 0));
     m_s.questions.Ques.assign(at(m_s.questions.QuesCnt) + 1, QuesRec{});
     r.Obstacle.assign(at(m_s.questions.QuesCnt) + 1, CharaRec{});
+    m_log.reset(m_s.questions.QuesCnt);
 
     Race_Setup();
 
@@ -258,7 +259,9 @@ void RaceEngine::Race_Setup()
     } else if (isPlainMode(mode)) {
         const int enabledCnt = enabledKindCount(m_s.params);
         for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
-            MakeQues(m_s.questions, m_rnd, k, PickQSyu(m_s.params, m_rnd, enabledCnt));
+            const int kind = PickQSyu(m_s.params, m_rnd, enabledCnt);
+            MakeQues(m_s.questions, m_rnd, k, kind);
+            logKind(k, kind);
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
     } else if (mode == PlayMode::Review) {
@@ -269,7 +272,9 @@ void RaceEngine::Race_Setup()
     } else {
         const auto kinds = highKindList(m_rnd);
         for (int k = 1; k <= m_s.questions.QuesCnt; ++k) {
-            MakeQues(m_s.questions, m_rnd, k, k <= kHighQuesCnt ? kinds[at(k)] : 1);
+            const int kind = k <= kHighQuesCnt ? kinds[at(k)] : 1;
+            MakeQues(m_s.questions, m_rnd, k, kind);
+            logKind(k, kind);
             PlaceObstacle(r.Obstacle, k, spacing, m_rnd);
         }
     }
@@ -497,6 +502,7 @@ void RaceEngine::crash(int n, int j)
             r.Horse_Crash[at(n)] = kOn;
             if (static_cast<size_t>(j) < m_s.questions.Ques.size())
                 m_s.questions.Ques[at(j)].Status = 1;
+            logCrash(j);
             ++m_s.outcome.Wrong_Su;
             setNumberText(r.D_Wrong_Su, m_s.outcome.Wrong_Su);
         }
@@ -545,8 +551,10 @@ void RaceEngine::updateTarget()
         }
     } else {
         r.Horse_Crash[at(me)] = kOff;
-        if (isStudyMode(m_s.session.Play_Mode))
+        if (isStudyMode(m_s.session.Play_Mode)) {
             r.D_Ques = m_s.questions.Ques[at(r.Ques_No)].QText;
+            logShown(r.Ques_No);
+        }
     }
 }
 
@@ -806,6 +814,45 @@ void RaceEngine::answerTyped()
         r.Answer_Shown = 0;
 }
 
+// ---- the answer log ----
+
+int32_t RaceEngine::raceMs() const
+{
+    const RaceState& r = m_race;
+    return static_cast<int32_t>(r.Time_Min * 60000 + r.Time_Sec * 1000 + r.Time_MS);
+}
+
+void RaceEngine::logKind(int index, int kind)
+{
+    if (AnswerLogEntry* e = m_log.at(index))
+        e->kind = static_cast<int16_t>(kind);
+}
+
+void RaceEngine::logShown(int index)
+{
+    AnswerLogEntry* e = m_log.at(index);
+    if (e && e->shownMs < 0)
+        e->shownMs = raceMs();
+}
+
+void RaceEngine::logTyped(int index, int32_t value)
+{
+    AnswerLogEntry* e = m_log.at(index);
+    if (!e)
+        return;
+    if (e->typedCount < AnswerLogEntry::kMaxTyped)
+        e->typed[at(e->typedCount)] = value;
+    if (e->typedCount < INT16_MAX)
+        ++e->typedCount;
+    e->answeredMs = raceMs();
+}
+
+void RaceEngine::logCrash(int index)
+{
+    if (AnswerLogEntry* e = m_log.at(index))
+        e->crashed = true;
+}
+
 // ---- input ----
 
 void RaceEngine::Key_In(RaceKey key)
@@ -854,6 +901,8 @@ void RaceEngine::Key_In(RaceKey key)
     r.In_Key += QChar(u'0' + digit);
     r.D_INKEY = r.In_Key;
     answerTyped();
+    if (r.In_Key.size() == digits)
+        logTyped(r.Ques_No, r.In_Key.toInt());
     // A complete answer, right or wrong, sets a standing horse running again.
     if (v == 0 && r.In_Key.size() == digits) {
         v = step;

@@ -4,6 +4,7 @@
 // texts and draws when the engine asks it to through RaceObserver.
 #pragma once
 
+#include "common/answer_log.h"
 #include "common/interfaces.h"
 #include "common/learning_aids.h"
 #include "common/state.h"
@@ -51,6 +52,8 @@ public:
     const LearningAids& aids() const { return m_aids; }
     RaceState& race() { return m_race; }
     const RaceState& race() const { return m_race; }
+    // What the child did with each sum of the current race (study modes), for the history.
+    const AnswerLog& answerLog() const { return m_log; }
 
     // The logic of opening the race window: constants and cells, the race parameters of the
     // mode, the per-course tables, the first race, the cheering sound, then Ready with the
@@ -125,6 +128,13 @@ private:
     void drawSpeed();
     void drawKyori();
 
+    // The answer log: plain numbers written into room made at set-up, never an allocation.
+    int32_t raceMs() const;
+    void logKind(int index, int kind);
+    void logShown(int index);
+    void logTyped(int index, int32_t value);
+    void logCrash(int index);
+
     RaceRecords m_s;
     RandomSource& m_rnd;
     MonotonicClock& m_clock;
@@ -132,6 +142,7 @@ private:
     RaceObserver* m_observer = nullptr;
     LearningAids m_aids;
     RaceState m_race;
+    AnswerLog m_log;
     // Set by the player's crash: the crash sound is left to play out while the horse stands,
     // instead of being stopped like the running sound; cleared once the horse runs again.
     bool m_keepCrashSound = false;

@@ -806,3 +806,45 @@ TEST_F(RaceFixture, StandingStillStopsTheRunningSoundOnceTheCourseHasMoved)
     tick();
     EXPECT_EQ(sound.log, QStringList({"stop", "loop:Kansei.wav"}));
 }
+
+// ---- the answer log ----
+
+// Each sum's entry keeps when it first showed (race time), every whole answer typed in order
+// and when the last one came, and the crash; a half-typed entry is no answer, and a child who
+// types on and on is counted without the log growing.
+TEST_F(RaceFixture, AnswerLogKeepsWhatTheChildDidWithEachSum)
+{
+    s.player.Set_Q_Syu[3] = kOn;
+    openAndStart(kStudy);
+    ASSERT_GE(s.questions.QuesCnt, 2);
+    for (int k = 1; k <= s.questions.QuesCnt; ++k)
+        EXPECT_EQ(engine.answerLog().at(k)->kind, 3) << "sum " << k;
+    course({300}, 17);
+    r.Horse_Speed[1] = 8;
+    tick();  // the sum shows before the clock moves in this tick
+    const AnswerLogEntry& e = *engine.answerLog().at(1);
+    EXPECT_EQ(e.shownMs, 0);
+    EXPECT_EQ(e.typedCount, 0);
+    keys("2");  // half an answer
+    EXPECT_EQ(e.typedCount, 0);
+    EXPECT_EQ(e.answeredMs, -1);
+    keys("5");
+    EXPECT_EQ(e.typedCount, 1);
+    EXPECT_EQ(e.typed[0], 25);
+    EXPECT_EQ(e.answeredMs, 30);
+    while (s.outcome.Wrong_Su == 0)
+        tick();
+    EXPECT_TRUE(e.crashed);
+    EXPECT_EQ(e.shownMs, 0) << "only the first showing counts";
+    for (int i = 0; i < 5; ++i)
+        keys("33");
+    keys("17");
+    EXPECT_EQ(e.typedCount, 7);
+    EXPECT_EQ((std::vector<int32_t>(e.typed.begin(), e.typed.end())), (std::vector<int32_t>{25, 33, 33, 33, 33, 33}));
+    EXPECT_EQ(e.answeredMs, static_cast<int32_t>(r.Time_Sec * 1000 + r.Time_MS));
+    EXPECT_EQ(engine.answerLog().at(2)->shownMs, -1);
+
+    engine.startPressed();  // a fresh race, a fresh log
+    EXPECT_EQ(engine.answerLog().at(1)->typedCount, 0);
+    EXPECT_FALSE(engine.answerLog().at(1)->crashed);
+}
