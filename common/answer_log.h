@@ -15,12 +15,12 @@ struct AnswerLogEntry {
     // Every whole answer typed is kept up to this many; a child who types more is counted on.
     static constexpr int kMaxTyped = 6;
 
-    int16_t kind = 0;           // 1..12 as drawn; 0 for a sum from the review list
-    int32_t shownMs = -1;       // race time when the sum first showed, in ms; -1 never shown
-    int32_t answeredMs = -1;    // race time when the last whole answer was typed; -1 none
-    int16_t typedCount = 0;     // whole answers typed (may exceed kMaxTyped)
+    int16_t kind = 0;         // 1..12 as drawn; 0 for a sum from the review list
+    int32_t shownMs = -1;     // race time when the sum first showed, in ms; -1 never shown
+    int32_t answeredMs = -1;  // race time when the last whole answer was typed; -1 none
+    int16_t typedCount = 0;   // whole answers typed (may exceed kMaxTyped)
     std::array<int32_t, kMaxTyped> typed{};
-    bool crashed = false;       // the player's horse ran into its obstacle
+    bool crashed = false;  // the player's horse ran into its obstacle
 
     friend bool operator==(const AnswerLogEntry&, const AnswerLogEntry&) = default;
 };
@@ -33,8 +33,9 @@ struct AnswerLog {
     void reset(int32_t count) { entries.assign(static_cast<std::size_t>(count < 0 ? 0 : count) + 1, AnswerLogEntry{}); }
     AnswerLogEntry* at(int index)
     {
-        return index >= 1 && static_cast<std::size_t>(index) < entries.size() ? &entries[static_cast<std::size_t>(index)]
-                                                                          : nullptr;
+        return index >= 1 && static_cast<std::size_t>(index) < entries.size()
+            ? &entries[static_cast<std::size_t>(index)]
+            : nullptr;
     }
     const AnswerLogEntry* at(int index) const { return const_cast<AnswerLog*>(this)->at(index); }
 };
