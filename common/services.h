@@ -11,6 +11,7 @@ class QSettings;
 
 namespace pako {
 
+class HistoryStore;
 class ViewZoom;
 
 struct AppServices {
@@ -22,6 +23,8 @@ struct AppServices {
     QSettings& highStore;       // per-user settings store of the high-score tables
     ViewZoom* zoom = nullptr;   // the windows' zoom; none: every window at 1x
     AidsStore* aids = nullptr;  // each child's learning aids; none: all off
+    // The history of races in the children's folder; null where there is none (most tests).
+    HistoryStore* history = nullptr;
 };
 
 }  // namespace pako

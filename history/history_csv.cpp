@@ -8,10 +8,9 @@ namespace pako {
 
 namespace {
 
-const char* const kColumns[] = {"player",   "started_at", "mode",     "course_m",     "time",  "time_cs",
-                                "place",    "right",      "wrong",    "finished",     "aids",  "order",
-                                "sum",      "num1",       "operator", "num2",         "kind",  "answer",
-                                "typed",    "is_right",   "seconds",  "crashed"};
+const char* const kColumns[] = {"player", "started_at", "mode",  "course_m", "time",    "time_cs", "place",    "right",
+                                "wrong",  "finished",   "aids",  "order",    "sum",     "num1",    "operator", "num2",
+                                "kind",   "answer",     "typed", "is_right", "seconds", "crashed"};
 
 QString field(const QString& text)
 {

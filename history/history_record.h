@@ -11,16 +11,16 @@
 namespace pako {
 
 struct HistoryAnswer {
-    int order = 0;            // 1.. in the race, as the obstacles stand
-    QString text;             // the sum as shown, "7+2"
+    int order = 0;  // 1.. in the race, as the obstacles stand
+    QString text;   // the sum as shown, "7+2"
     int num1 = 0;
     int num2 = 0;
-    QString op;               // "+", "-", "×" or "÷"
-    QString kind;             // "1".."12", or "review" for a sum from the review list
+    QString op;    // "+", "-", "×" or "÷"
+    QString kind;  // "1".."12", or "review" for a sum from the review list
     int rightAnswer = 0;
-    QString typed;            // the whole answers typed, in order, separated by spaces
-    bool right = false;       // cleared without a crash
-    double seconds = -1;      // from the sum first shown to the last answer typed; < 0: none typed
+    QString typed;        // the whole answers typed, in order, separated by spaces
+    bool right = false;   // cleared without a crash
+    double seconds = -1;  // from the sum first shown to the last answer typed; < 0: none typed
     bool crashed = false;
     friend bool operator==(const HistoryAnswer&, const HistoryAnswer&) = default;
 };

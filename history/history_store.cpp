@@ -193,8 +193,7 @@ bool HistoryStore::migrate()
         if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
             return false;
         bool ok = true;
-        const QStringList statements =
-            QString::fromLatin1(kMigrations[version]).split(u';', Qt::SkipEmptyParts);
+        const QStringList statements = QString::fromLatin1(kMigrations[version]).split(u';', Qt::SkipEmptyParts);
         for (const QString& statement : statements)
             ok = ok && exec(statement);
         ok = ok && exec(QStringLiteral("PRAGMA user_version=%1").arg(version + 1));
@@ -243,9 +242,10 @@ bool HistoryStore::insertRace(const HistoryRace& race, int64_t& id)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO race (player, started_at, mode, course_m, time_cs, place, right_count, wrong_count, finished, aids)"
-        " VALUES (coalesce(?, ''), ?, coalesce(?, ''), ?, ?, ?, ?, ?, ?, coalesce(?, ''))"));
+    q.prepare(
+        QStringLiteral("INSERT INTO race (player, started_at, mode, course_m, time_cs, place, right_count, "
+                       "wrong_count, finished, aids)"
+                       " VALUES (coalesce(?, ''), ?, coalesce(?, ''), ?, ?, ?, ?, ?, ?, coalesce(?, ''))"));
     q.addBindValue(race.player);
     q.addBindValue(race.startedAt.toString(kTimeFormat));
     q.addBindValue(race.mode);
@@ -264,9 +264,10 @@ bool HistoryStore::insertRace(const HistoryRace& race, int64_t& id)
     afterStatement();
 
     QSqlQuery a(db);
-    a.prepare(QStringLiteral("INSERT INTO answer (race_id, seq, sum_text, num1, num2, operator, kind, right_answer,"
-                             " typed, is_right, seconds, crashed) VALUES (?, ?, coalesce(?, ''), ?, ?, coalesce(?, ''), coalesce(?, ''), ?,"
-                             " coalesce(?, ''), ?, ?, ?)"));
+    a.prepare(QStringLiteral(
+        "INSERT INTO answer (race_id, seq, sum_text, num1, num2, operator, kind, right_answer,"
+        " typed, is_right, seconds, crashed) VALUES (?, ?, coalesce(?, ''), ?, ?, coalesce(?, ''), coalesce(?, ''), ?,"
+        " coalesce(?, ''), ?, ?, ?)"));
     for (const HistoryAnswer& x : race.answers) {
         a.addBindValue(static_cast<qlonglong>(id));
         a.addBindValue(x.order);
@@ -297,8 +298,9 @@ std::vector<HistoryRace> HistoryStore::races(const QString& player, const QDateT
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, started_at, mode, course_m, time_cs, place, right_count, wrong_count, finished,"
-                             " aids FROM race WHERE player = ? AND started_at >= coalesce(?, '') ORDER BY started_at, id"));
+    q.prepare(
+        QStringLiteral("SELECT id, started_at, mode, course_m, time_cs, place, right_count, wrong_count, finished,"
+                       " aids FROM race WHERE player = ? AND started_at >= coalesce(?, '') ORDER BY started_at, id"));
     q.addBindValue(player);
     q.addBindValue(since.isValid() ? since.toString(kTimeFormat) : QString());
     if (!q.exec()) {
@@ -326,9 +328,10 @@ std::vector<HistoryRace> HistoryStore::races(const QString& player, const QDateT
     // The answers of the same races in one pass, in the races' order.
     QSqlQuery a(db);
     a.setForwardOnly(true);
-    a.prepare(QStringLiteral("SELECT a.race_id, a.seq, a.sum_text, a.num1, a.num2, a.operator, a.kind, a.right_answer,"
-                             " a.typed, a.is_right, a.seconds, a.crashed FROM answer a JOIN race r ON r.id = a.race_id"
-                             " WHERE r.player = ? AND r.started_at >= coalesce(?, '') ORDER BY r.started_at, r.id, a.seq"));
+    a.prepare(
+        QStringLiteral("SELECT a.race_id, a.seq, a.sum_text, a.num1, a.num2, a.operator, a.kind, a.right_answer,"
+                       " a.typed, a.is_right, a.seconds, a.crashed FROM answer a JOIN race r ON r.id = a.race_id"
+                       " WHERE r.player = ? AND r.started_at >= coalesce(?, '') ORDER BY r.started_at, r.id, a.seq"));
     a.addBindValue(player);
     a.addBindValue(since.isValid() ? since.toString(kTimeFormat) : QString());
     if (!a.exec()) {
@@ -357,6 +360,13 @@ std::vector<HistoryRace> HistoryStore::races(const QString& player, const QDateT
         out[i].answers.push_back(std::move(x));
     }
     return out;
+}
+
+bool HistoryStore::canRead()
+{
+    if (!m_path.isEmpty() && !QFileInfo::exists(m_path))
+        return true;
+    return open(Use::Read);
 }
 
 bool HistoryStore::hasPlayer(const QString& player)
@@ -392,9 +402,10 @@ bool HistoryStore::saveAids(const QString& player, const LearningAids& aids)
         return false;
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT INTO learning_aids (player, show_answer, wait, hint) VALUES (?, ?, ?, ?)"
-                             " ON CONFLICT (player) DO UPDATE SET show_answer = excluded.show_answer,"
-                             " wait = excluded.wait, hint = excluded.hint"));
+    q.prepare(
+        QStringLiteral("INSERT INTO learning_aids (player, show_answer, wait, hint) VALUES (?, ?, ?, ?)"
+                       " ON CONFLICT (player) DO UPDATE SET show_answer = excluded.show_answer,"
+                       " wait = excluded.wait, hint = excluded.hint"));
     q.addBindValue(player);
     q.addBindValue(aids.showAnswer ? 1 : 0);
     q.addBindValue(aids.waitingHorses ? 1 : 0);

@@ -46,6 +46,8 @@ public:
     // The races of a player started at or after `since` (all when not valid), oldest first,
     // with their answers. Empty when the database is missing or cannot be read.
     std::vector<HistoryRace> races(const QString& player, const QDateTime& since = {});
+    // Whether the history can be read: there is none yet, or it opens as a database of ours.
+    bool canRead();
     // Whether the database has any race of the player.
     bool hasPlayer(const QString& player);
 

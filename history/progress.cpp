@@ -26,6 +26,19 @@ double median(std::vector<double>& v)
 
 }  // namespace
 
+QString kindLabel(const QString& kind)
+{
+    bool ok = false;
+    const int k = kind.toInt(&ok);
+    if (!ok)
+        return QStringLiteral("ふくしゅう");
+    if (k >= 1 && k <= 5)
+        return QStringLiteral("たしざん") + QChar(u'０' + k);
+    if (k >= 6 && k <= 10)
+        return QStringLiteral("ひきざん") + QChar(u'０' + (k - 5));
+    return k == 11 ? QStringLiteral("かけざん") : QStringLiteral("わりざん");
+}
+
 QDate periodStart(ProgressPeriod period, const QDate& today)
 {
     switch (period) {
@@ -50,7 +63,8 @@ ProgressView buildProgress(const std::vector<HistoryRace>& races, ProgressPeriod
             first = today;
     }
     const qint64 dayCount = first.daysTo(today) + 1;
-    for (qint64 i = 0; i < dayCount; ++i)
+    v.stepDays = dayCount <= 31 ? 1 : dayCount <= 366 ? 7 : 30;
+    for (qint64 i = 0; i < dayCount; i += v.stepDays)
         v.days.push_back(first.addDays(i));
     v.sums.assign(v.days.size(), 0);
     v.right.assign(v.days.size(), 0);
@@ -63,7 +77,7 @@ ProgressView buildProgress(const std::vector<HistoryRace>& races, ProgressPeriod
         const QDate d = r.startedAt.date();
         if (!d.isValid() || d < first || d > today)
             continue;
-        const size_t day = static_cast<size_t>(first.daysTo(d));
+        const size_t day = static_cast<size_t>(first.daysTo(d) / v.stepDays);
         ++v.races;
         for (const HistoryAnswer& a : r.answers) {
             ++v.sums[day];

@@ -1,6 +1,10 @@
 #include "race/frm_main.h"
 
 #include "common/look.h"
+#include "history/frm_history.h"
+#include "history/history_messages.h"
+#include "history/history_store.h"
+#include "history/race_history.h"
 #include "widgets/picture_widget.h"
 #include "common/time_text.h"
 #include "race/race_keys.h"
@@ -427,7 +431,41 @@ void frmMain::Timer2_Timer()
     if (m_closing)
         return;
     m_engine->countdownStep();
+    noteRaceStart();
     showState();
+}
+
+void frmMain::noteRaceStart()
+{
+    if (!m_raceLive && m_engine->race().Timer1_Enabled) {
+        m_raceLive = true;
+        m_raceStartedAt = QDateTime::currentDateTime();
+    }
+}
+
+// After the race, never during a tick: the answer log and the outcome become one record and
+// one transaction. A history that cannot be written is said once per run; the game plays on.
+void frmMain::recordHistory(bool finished)
+{
+    if (!m_raceLive)
+        return;
+    m_raceLive = false;
+    HistoryStore* store = m_services.history;
+    if (store == nullptr)
+        return;
+    const RaceHistoryInput input{m_state.session,
+                                 m_state.player,
+                                 m_state.params,
+                                 m_state.questions,
+                                 m_state.outcome,
+                                 m_engine->answerLog(),
+                                 m_engine->race().Player_Time,
+                                 m_raceStartedAt.isValid() ? m_raceStartedAt : QDateTime::currentDateTime(),
+                                 finished,
+                                 m_engine->aids()};
+    HistoryRace race = historyOfRace(input);
+    if (!store->recordRace(race) && store->takeFailureNotice())
+        m_services.prompter.exclamation(this, kHistoryErrorTitle, kHistoryWriteErrorText);
 }
 
 void frmMain::Timer1_Timer()
@@ -462,6 +500,7 @@ void frmMain::saveDataFile()
 void frmMain::endOfRace()
 {
     emit raceOver();
+    recordHistory(true);
     const PlayMode mode = m_state.session.Play_Mode;
     if (showsRaceResultFirst(mode) && !showResults(ResultKind::RaceResult))
         return;
@@ -515,7 +554,15 @@ void frmMain::cmdSettei_Click()
 
 void frmMain::cmdSeiseki_Click()
 {
-    showResults(ResultKind::Records);
+    {
+        frmResult results(ResultKind::Records, m_state, m_services.rnd, this);
+        if (m_services.history != nullptr)
+            results.addProgressButton(kProgressName, [this, &results] {
+                frmHistory progress(*m_services.history, m_state.session.UserNM, m_services.prompter, &results);
+                progress.exec();
+            });
+        results.exec();
+    }
     m_cmdStart->setFocus();
 }
 
@@ -557,6 +604,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Closed in the middle of a race: the race so far goes into the history as abandoned.
+    recordHistory(false);
     m_closing = true;
     m_timer1->stop();
     m_timer2->stop();

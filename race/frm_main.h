@@ -7,6 +7,7 @@
 #include "race/race_engine.h"
 #include "records/result_view.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
@@ -71,6 +72,10 @@ private:
     void endOfRace();
     bool showResults(ResultKind kind);
     void saveDataFile();
+    // The history of the race: noted at the start signal, written once when it ends or is
+    // abandoned by closing the window.
+    void noteRaceStart();
+    void recordHistory(bool finished);
     std::optional<RaceKey> raceKey(const QKeyEvent* key) const;
 
     AppServices& m_services;
@@ -108,8 +113,10 @@ private:
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
 
-    bool m_inTick = false;   // the tick is never re-entered, also while the end of a race waits
-    bool m_closing = false;  // no tick after the window has started closing
+    bool m_inTick = false;    // the tick is never re-entered, also while the end of a race waits
+    bool m_closing = false;   // no tick after the window has started closing
+    bool m_raceLive = false;  // the race ticks and is not yet in the history
+    QDateTime m_raceStartedAt;
 };
 
 }  // namespace pako

@@ -161,6 +161,14 @@ void frmResult::showView()
     buttonTop = std::max(buttonTop, gridBottom + twips(120));
     clientHeight = std::max(clientHeight, buttonTop + buttonHeight + twips(90));
     cmdResult->move((clientWidth - cmdResult->width()) / 2, buttonTop);
+    if (cmdProgress != nullptr) {
+        // Beside "ＯＫ", towards the right edge, on the same line below the grid.
+        const int width = std::max(cmdProgress->sizeHint().width(), twips(1395));
+        const int left = std::max(cmdResult->geometry().right() + twips(120), clientWidth - width - twips(120));
+        cmdProgress->setGeometry(left, buttonTop, width, buttonHeight);
+        clientWidth = std::max(clientWidth, left + width + twips(120));
+        cmdProgress->show();
+    }
     setFixedSize(clientWidth, clientHeight);
     drawBackground();
 }
@@ -173,6 +181,20 @@ void frmResult::drawBackground()
     DrawBack(m_back, m_scheme, BackKind::Plain);
     if (m_view.kind != ResultViewKind::None)
         Print_Title(m_view.heading, windowZoom(this) * dpr);
+}
+
+void frmResult::addProgressButton(const QString& caption, std::function<void()> open)
+{
+    if (cmdProgress == nullptr) {
+        cmdProgress = new QPushButton(caption, this);
+        cmdProgress->setObjectName(QStringLiteral("cmdProgress"));
+        cmdProgress->setAutoDefault(false);
+    }
+    cmdProgress->setText(caption);
+    disconnect(cmdProgress, &QPushButton::clicked, nullptr, nullptr);
+    connect(cmdProgress, &QPushButton::clicked, this, std::move(open));
+    showView();
+    cmdResult->setFocus();
 }
 
 void frmResult::fillGrid()

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -25,6 +26,9 @@ public:
     frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWidget* raceWindow);
 
     const ResultView& view() const { return m_view; }
+    // A button of its own below the grid (the records view opens the progress notebook); the
+    // window makes room for it.
+    void addProgressButton(const QString& caption, std::function<void()> open);
     int backScheme() const { return m_scheme; }
     const QImage& background() const { return m_back; }
 
@@ -43,6 +47,7 @@ private:
     QImage m_back;
     QTableWidget* grdResult = nullptr;
     QPushButton* cmdResult = nullptr;
+    QPushButton* cmdProgress = nullptr;
     std::array<QLabel*, 5> lblSu{};
     std::array<QLabel*, 5> D_Su{};
 };

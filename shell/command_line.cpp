@@ -24,9 +24,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                     QStringLiteral("Keep the players' files in <dir> (created when missing), "
                                                    "for example a school's shared folder or a USB stick."),
                                     QStringLiteral("dir"));
+    const QCommandLineOption exportHistory(
+        QStringLiteral("export-history"),
+        QStringLiteral("Write every race and sum of the child <name> to a spreadsheet file (CSV, UTF-8) "
+                       "and exit; the file follows: --export-history <name> <file>."),
+        QStringLiteral("name"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(folder);
+    parser.addOption(exportHistory);
 
     // Without an application object Qt cannot name the program in the usage line; it is ours.
     const QString program = arguments.isEmpty() ? QStringLiteral("pako-rin") : QFileInfo(arguments.first()).fileName();
@@ -36,6 +42,24 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Error;
         result.text = program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\n\n") + usage;
+        return result;
+    }
+    if (parser.isSet(exportHistory) && !parser.isSet(help) && !parser.isSet(version)) {
+        const QStringList rest = parser.positionalArguments();
+        if (parser.value(exportHistory).isEmpty() || rest.size() != 1 || rest.first().isEmpty()) {
+            result.action = CommandLine::Action::Error;
+            result.text =
+                program + QStringLiteral(": --export-history needs a child's name and a file name.\n\n") + usage;
+            return result;
+        }
+        result.action = CommandLine::Action::ExportHistory;
+        result.exportName = parser.value(exportHistory);
+        result.exportFile = rest.first();
+        result.folder = parser.value(folder);
+        if (parser.isSet(folder) && result.folder.isEmpty()) {
+            result.action = CommandLine::Action::Error;
+            result.text = program + QStringLiteral(": --folder needs a folder name.\n\n") + usage;
+        }
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {

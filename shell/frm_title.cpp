@@ -4,6 +4,8 @@
 #include "common/look.h"
 #include "widgets/picture_widget.h"
 #include "drawing/paint.h"
+#include "history/frm_history.h"
+#include "history/history_messages.h"
 #include "race/frm_main.h"
 #include "records/high_scores.h"
 #include "records/player_file.h"
@@ -103,6 +105,12 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
         previous = button;
         m_buttons[i] = button;
     }
+
+    // For parents: the progress notebook of the child selected in the list.
+    QMenu* notes = menuBar()->addMenu(QStringLiteral("きろく(&K)"));
+    QAction* progress = notes->addAction(kProgressName + QStringLiteral("(&G)"), this, &frmTitle::openProgress);
+    progress->setObjectName(QStringLiteral("actProgress"));
+    progress->setEnabled(m_services.history != nullptr);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->addAction(QStringLiteral("操作説明(&H)"), this, &frmTitle::openHelp);
@@ -233,16 +241,30 @@ void frmTitle::cmdtitle_Click(int index)
         close();
 }
 
+bool frmTitle::playerChosen()
+{
+    if (m_list->currentRow() >= 0 && m_list->currentItem())
+        return true;
+    m_services.prompter.exclamation(
+        this, QStringLiteral("りようしゃ とうろく なし"),
+        QStringLiteral(
+            "りようしゃの なまえが とうろくされていません！りようしゃを とうろくしてから じっこうしてください！"));
+    m_buttons[3]->setFocus();
+    return false;
+}
+
+void frmTitle::openProgress()
+{
+    if (m_services.history == nullptr || !playerChosen())
+        return;
+    frmHistory progress(*m_services.history, m_list->currentItem()->text(), m_services.prompter, this);
+    progress.exec();
+}
+
 void frmTitle::launchMode(PlayMode mode)
 {
-    if (m_list->currentRow() < 0 || !m_list->currentItem()) {
-        m_services.prompter.exclamation(
-            this, QStringLiteral("りようしゃ とうろく なし"),
-            QStringLiteral(
-                "りようしゃの なまえが とうろくされていません！りようしゃを とうろくしてから じっこうしてください！"));
-        m_buttons[3]->setFocus();
+    if (!playerChosen())
         return;
-    }
     const QString name = m_list->currentItem()->text();
     m_state.session.Play_Mode = mode;
     m_state.session.UserFile = m_state.session.AppPath + name + QStringLiteral(".dat");

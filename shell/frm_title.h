@@ -52,7 +52,9 @@ private:
     void drawBackground();
     void applyWindowZoom();
     void showFolderProblem(const QString& problem);
+    bool playerChosen();
     void launchMode(PlayMode mode);
+    void openProgress();
     void openRegistration();
     void openHelp();
     void openAbout();

@@ -9,15 +9,18 @@
 #include "common/services.h"
 #include "sound/sound_qt.h"
 #include "common/state.h"
+#include "history/history_store.h"
 #include "records/high_scores.h"
 #include "records/record_messages.h"
 #include "shell/command_line.h"
 #include "shell/folders.h"
+#include "shell/history_export.h"
 #include "shell/frm_title.h"
 #include "shell/qt_translations.h"
 #include "shell/single_instance.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -59,6 +62,18 @@ int main(int argc, char** argv)
     case pako::CommandLine::Action::Help:
     case pako::CommandLine::Action::Version: print(stdout, commandLine.text); return 0;
     case pako::CommandLine::Action::Error: print(stderr, commandLine.text); return 2;
+    case pako::CommandLine::Action::ExportHistory: {
+        // No window: Qt's core is enough to find the children's folder and the SQLite driver.
+        QCoreApplication core(argc, argv);
+        pako::setProgramNames();
+        const pako::ChildrenFolder children = pako::prepareChildrenFolder(commandLine.folder, QDir::currentPath());
+        const pako::ExportOutcome done =
+            pako::exportChildHistory(children.path, commandLine.exportName, commandLine.exportFile);
+        print(done.ok ? stdout : stderr,
+              (done.ok ? QString() : QFileInfo(arguments.first()).fileName() + QStringLiteral(": ")) + done.message
+                  + u'\n');
+        return done.ok ? 0 : 1;
+    }
     case pako::CommandLine::Action::Run: break;
     }
 
@@ -128,6 +143,13 @@ int main(int argc, char** argv)
 
     pako::AppState state;
     pako::AppServices services{state, rnd, clock, sound, prompter, highStore, &zoom};
+    // The history of races lives beside the players' files, and keeps each child's learning
+    // aids; without a usable folder there is none, and the aids stay off.
+    pako::HistoryStore history(children.problem.isEmpty() ? children.path : QString());
+    if (children.problem.isEmpty()) {
+        services.history = &history;
+        services.aids = &history;
+    }
 
     pako::frmTitle title(services);
     title.setHelpFolder(pako::helpFolder(data));

@@ -79,10 +79,12 @@ TEST_F(StoreFixture, AnOlderSchemaMigratesForwardKeepingItsRaces)
             " operator TEXT NOT NULL, kind TEXT NOT NULL, right_answer INTEGER NOT NULL, typed TEXT NOT NULL,"
             " is_right INTEGER NOT NULL, seconds REAL, crashed INTEGER NOT NULL,"
             " PRIMARY KEY (race_id, seq)) WITHOUT ROWID")));
-        ASSERT_TRUE(raw.exec(QStringLiteral("INSERT INTO race VALUES (7, 'たろう', '2026-01-05T10:00:00', 'B', 500,"
-                                            " 3000, 1, 1, 0, 1)")));
-        ASSERT_TRUE(raw.exec(QStringLiteral("INSERT INTO answer VALUES (7, 1, '3+4', 3, 4, '+', '2', 7, '7', 1,"
-                                            " 2.25, 0)")));
+        ASSERT_TRUE(
+            raw.exec(QStringLiteral("INSERT INTO race VALUES (7, 'たろう', '2026-01-05T10:00:00', 'B', 500,"
+                                    " 3000, 1, 1, 0, 1)")));
+        ASSERT_TRUE(
+            raw.exec(QStringLiteral("INSERT INTO answer VALUES (7, 1, '3+4', 3, 4, '+', '2', 7, '7', 1,"
+                                    " 2.25, 0)")));
         ASSERT_TRUE(raw.exec(QStringLiteral("PRAGMA user_version=1")));
     }
     HistoryStore store(dir.path());

@@ -81,16 +81,26 @@ TEST(Progress, PeriodsAndTheEmptyHistory)
     const ProgressView month = buildProgress(fixedHistory(), ProgressPeriod::Month, kToday);
     EXPECT_EQ(month.days.size(), 30u);
     EXPECT_EQ(month.races, 3);
+    EXPECT_EQ(month.stepDays, 1);
+    // all: 41 days from the first race, in weeks; the last, short one ends today
     const ProgressView all = buildProgress(fixedHistory(), ProgressPeriod::All, kToday);
-    EXPECT_EQ(all.days.size(), 41u);
+    EXPECT_EQ(all.stepDays, 7);
+    ASSERT_EQ(all.days.size(), 6u);
+    EXPECT_EQ(all.days.front(), kToday.addDays(-40));
+    EXPECT_EQ(all.days.back(), kToday.addDays(-5));
     EXPECT_EQ(all.races, 4);
-    EXPECT_EQ(all.sums.front(), 1);
+    EXPECT_EQ(all.sums, (std::vector<int>{1, 0, 0, 0, 0, 7}));
+    EXPECT_EQ(all.medianSeconds.back(), 3.5);  // 2, 6, 4, 1, 3, 5
     EXPECT_EQ(all.missed.size(), 3u);
     EXPECT_EQ(all.kinds.front().kind, QStringLiteral("1"));
 
     const ProgressView none = buildProgress({}, ProgressPeriod::All, kToday);
     EXPECT_EQ(none.races, 0);
     EXPECT_EQ(none.days, std::vector<QDate>{kToday});
+    EXPECT_EQ(kindLabel(QStringLiteral("3")), QStringLiteral("たしざん３"));
+    EXPECT_EQ(kindLabel(QStringLiteral("7")), QStringLiteral("ひきざん２"));
+    EXPECT_EQ(kindLabel(QStringLiteral("12")), QStringLiteral("わりざん"));
+    EXPECT_EQ(kindLabel(QStringLiteral("review")), QStringLiteral("ふくしゅう"));
     EXPECT_TRUE(none.kinds.empty());
     EXPECT_TRUE(none.missed.empty());
 }

@@ -21,8 +21,9 @@ const QDateTime kStart(QDate(2026, 5, 4), QTime(16, 30, 5));
 RaceHistoryInput inputOf(PreparedRace& race, bool finished)
 {
     const AppState& s = race.state();
-    return RaceHistoryInput{s.session,   s.player, s.params, s.questions, s.outcome, race.engine().answerLog(),
-                            race.race().Player_Time, kStart, finished, LearningAids{}};
+    return RaceHistoryInput{
+        s.session, s.player, s.params,      s.questions, s.outcome, race.engine().answerLog(), race.race().Player_Time,
+        kStart,    finished, LearningAids{}};
 }
 
 std::vector<QuesRec> reviewList()
@@ -43,12 +44,9 @@ TEST(RaceHistory, ARacePlayedThroughTheEngineWritesExactlyItsAnswers)
         std::vector<int> kinds;
     };
     const Case cases[] = {
-        {"all right", " B", 1.0, {1, 6, 11}},
-        {"all wrong first", " B", 0.0, {2, 7}},
-        {"some crashes", " B", 0.6, {3, 8, 12}},
-        {"review", "WB", 0.5, {1}},
-        {"study high score", "HB", 0.8, {1}},
-        {"game", " G", 0.7, {1}},
+        {"all right", " B", 1.0, {1, 6, 11}},    {"all wrong first", " B", 0.0, {2, 7}},
+        {"some crashes", " B", 0.6, {3, 8, 12}}, {"review", "WB", 0.5, {1}},
+        {"study high score", "HB", 0.8, {1}},    {"game", " G", 0.7, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -363,7 +363,12 @@ TEST_F(TitleStart, HelpComesFromTheProgramsDataNotTheChildrensFolder)
     title.setHelpFolder(help);
     title.startUp(play);
     EXPECT_EQ(title.helpDocument(), help + QStringLiteral("/Pako_Rin.html"));
-    QAction* item = title.menuBar()->actions().first()->menu()->actions().first();
+    // the help menu's first item, "操作説明"
+    QAction* item = nullptr;
+    for (QAction* menu : title.menuBar()->actions())
+        if (menu->text() == QStringLiteral("ヘルプ(&H)"))
+            item = menu->menu()->actions().first();
+    ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("ヘルプ|せつめいの ファイルが みつかりません！")});
 
