@@ -201,8 +201,9 @@ QString frmHistory::stepLabel(size_t i) const
 
 void frmHistory::fillSums()
 {
-    QChart* chart = newChart(m_view.stepDays == 1 ? QStringLiteral("1にちに といた もんだい")
-                                                  : QStringLiteral("%1にちごとに といた もんだい").arg(m_view.stepDays));
+    QChart* chart =
+        newChart(m_view.stepDays == 1 ? QStringLiteral("1にちに といた もんだい")
+                                      : QStringLiteral("%1にちごとに といた もんだい").arg(m_view.stepDays));
     auto* tried = new QBarSet(QStringLiteral("といた かず"));
     auto* right = new QBarSet(QStringLiteral("せいかい"));
     QStringList labels;
@@ -305,7 +306,8 @@ void frmHistory::fillMissed()
     for (size_t r = 0; r < m_view.missed.size(); ++r) {
         const MissedSum& m = m_view.missed[r];
         const QStringList cells{m.text, QString::number(m.rightAnswer),
-                                QStringLiteral("%1／%2").arg(m.misses).arg(m.tries), m.typed.join(QStringLiteral("、"))};
+                                QStringLiteral("%1／%2").arg(m.misses).arg(m.tries),
+                                m.typed.join(QStringLiteral("、"))};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(c == 3 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
@@ -317,7 +319,8 @@ void frmHistory::fillMissed()
 
 void frmHistory::exportCsv()
 {
-    const QString suggested = QDir::home().filePath(m_player + QStringLiteral("_") + kProgressName + QStringLiteral(".csv"));
+    const QString suggested =
+        QDir::home().filePath(m_player + QStringLiteral("_") + kProgressName + QStringLiteral(".csv"));
     const QString file = m_askFile ? m_askFile(this, suggested) : QString();
     if (file.isEmpty())
         return;
