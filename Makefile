@@ -45,15 +45,18 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The benchmarks get a Release build of their own, so that the build `make test` uses keeps its
-# type; the figures (every repetition and the aggregates) land in build/bench.json, and the
+# type; the figures (every repetition and the aggregates) land in build/bench.json (the history's
+# year and progress window in build/bench_history.json), and the
 # budgets of the race tick, judged on the medians of the same run, follow the table.
 BENCH_BUILD := build-bench
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPAKO_BENCH=ON -DPAKO_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target pako_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target pako_bench pako_bench_history
 	@mkdir -p $(BUILD)
 	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/pako_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json \
 	  --benchmark_repetitions=5 --benchmark_display_aggregates_only=true
+	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/pako_bench_history --benchmark_out=$(BUILD)/bench_history.json \
+	  --benchmark_out_format=json --benchmark_repetitions=5 --benchmark_display_aggregates_only=true
 
 # libFuzzer on the file readers (clang, ASan, UBSan): each target runs FUZZ_SECONDS on a copy of
 # its committed seeds in build-fuzz/, and any crash, sanitizer report, timeout (10 s) or
