@@ -6,7 +6,6 @@
 #include "history/history_messages.h"
 #include "history/history_store.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -28,13 +27,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace pako {
 
 namespace {
 
+QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QString(size_t)>& label);
+
 // At most this many date labels under a chart: more would run into each other.
-constexpr size_t kMostLabels = 10;
+constexpr size_t kMostLabels = 6;
 
 QChartView* chartView(QWidget* parent, const QString& name)
 {
@@ -71,7 +73,9 @@ QValueAxis* valueAxis(const QString& title, double top)
     axis->setTitleFont(gothicFont(8));
     axis->setLabelsFont(gothicFont(8));
     axis->setRange(0, top);
-    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setTickCount(6);
+    axis->applyNiceNumbers();  // 0, 5, 10, ... rather than 0, 6, 12, 18, 25
+    axis->setLabelFormat(axis->max() < 5 ? QStringLiteral("%.1f") : QStringLiteral("%d"));
     return axis;
 }
 
@@ -206,32 +210,30 @@ void frmHistory::fillSums()
                                       : QStringLiteral("%1にちごとに といた もんだい").arg(m_view.stepDays));
     auto* tried = new QBarSet(QStringLiteral("といた かず"));
     auto* right = new QBarSet(QStringLiteral("せいかい"));
-    QStringList labels;
     for (size_t i = 0; i < m_view.days.size(); ++i) {
         *tried << m_view.sums[i];
         *right << m_view.right[i];
-        labels << stepLabel(i);
     }
     auto* series = new QBarSeries;
     series->append(tried);
     series->append(right);
     chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
-    x->setLabelsFont(gothicFont(7));
-    if (labels.size() > static_cast<qsizetype>(kMostLabels))
-        x->setLabelsAngle(-90);
+    // The bars stand on the same date axis as the lines below, labelled every few days.
+    QCategoryAxis* x = stepAxis(m_view, [this](size_t i) { return stepLabel(i); });
     const int most = std::max(1, *std::max_element(m_view.sums.begin(), m_view.sums.end()));
-    QValueAxis* y = valueAxis(QStringLiteral("もんだい"), std::ceil(most * 1.1));
+    QValueAxis* y = valueAxis(QStringLiteral("もんだい"), most);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+    chart->legend()->setAlignment(Qt::AlignBottom);
     replaceChart(m_sums, chart);
 }
 
+namespace {
+
 // A date axis over the steps: a label on every step, or on every few when there are many.
-static QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QString(size_t)>& label)
+QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QString(size_t)>& label)
 {
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -243,6 +245,8 @@ static QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QStrin
     x->setRange(-0.5, static_cast<qreal>(n) - 0.5);
     return x;
 }
+
+}  // namespace
 
 void frmHistory::fillShare()
 {
@@ -262,7 +266,7 @@ void frmHistory::fillShare()
         line->attachAxis(x);
         line->attachAxis(y);
     }
-    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setAlignment(Qt::AlignBottom);
     replaceChart(m_share, chart);
 }
 
@@ -280,8 +284,7 @@ void frmHistory::fillSeconds()
         line->append(static_cast<qreal>(i), m_view.medianSeconds[i]);
         most = std::max(most, m_view.medianSeconds[i]);
     }
-    QValueAxis* y = valueAxis(QStringLiteral("びょう"), std::ceil(most * 1.2));
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    QValueAxis* y = valueAxis(QStringLiteral("びょう"), most * 1.2);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     chart->addSeries(line);
