@@ -134,6 +134,8 @@ TEST(Package, DebianPackageHoldsTheTreeAndRunsFromItsRoot)
         {"Depends", "qt6-translations-l10n"},
         {"Depends", "libqt6widgets6 (>= "},
         {"Depends", "libqt6multimedia6 (>= "},
+        {"Depends", "libqt6charts6 (>= "},
+        {"Depends", "libqt6sql6-sqlite"},
         {"Depends", "libc6 (>= "},
     };
     for (const Field& f : fields) {
