@@ -5,6 +5,7 @@
 #include "history/history_csv.h"
 #include "history/history_messages.h"
 #include "history/history_store.h"
+#include "widgets/view_zoom.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -33,27 +34,31 @@ namespace pako {
 
 namespace {
 
-QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QString(size_t)>& label);
+QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QString(size_t)>& label, double zoom);
 
 // At most this many date labels under a chart: more would run into each other.
 constexpr size_t kMostLabels = 6;
 
-QChartView* chartView(QWidget* parent, const QString& name)
+// Fonts and sizes grow with the game's zoom.
+QFont zoomedFont(double zoom, double points, bool bold = false) { return gothicFont(points * zoom, bold); }
+int zoomed(double zoom, int pixels) { return static_cast<int>(pixels * zoom + 0.5); }
+
+QChartView* chartView(QWidget* parent, const QString& name, double zoom)
 {
     auto* view = new QChartView(parent);
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 220);
+    view->setMinimumSize(zoomed(zoom, 360), zoomed(zoom, 220));
     return view;
 }
 
-QChart* newChart(const QString& title)
+QChart* newChart(const QString& title, double zoom)
 {
     auto* chart = new QChart;
     chart->setTitle(title);
-    chart->setTitleFont(gothicFont(11, true));
+    chart->setTitleFont(zoomedFont(zoom, 11, true));
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setFont(gothicFont(8));
+    chart->legend()->setFont(zoomedFont(zoom, 8));
     chart->setMargins(QMargins(4, 4, 4, 4));
     return chart;
 }
@@ -66,12 +71,12 @@ void replaceChart(QChartView* view, QChart* chart)
     delete old;
 }
 
-QValueAxis* valueAxis(const QString& title, double top)
+QValueAxis* valueAxis(const QString& title, double top, double zoom)
 {
     auto* axis = new QValueAxis;
     axis->setTitleText(title);
-    axis->setTitleFont(gothicFont(8));
-    axis->setLabelsFont(gothicFont(8));
+    axis->setTitleFont(zoomedFont(zoom, 8));
+    axis->setLabelsFont(zoomedFont(zoom, 8));
     axis->setRange(0, top);
     axis->setTickCount(6);
     axis->applyNiceNumbers();  // 0, 5, 10, ... rather than 0, 6, 12, 18, 25
@@ -90,18 +95,19 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 frmHistory::frmHistory(HistoryStore& store, const QString& player, Prompter& prompter, QWidget* parent,
                        const QDate& today)
-    : QDialog(parent), m_store(store), m_player(player), m_prompter(prompter), m_today(today)
+    : QDialog(parent), m_store(store), m_player(player), m_prompter(prompter), m_today(today),
+      m_zoom(parent != nullptr ? windowZoom(parent) : 1.0)
 {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(windowCaption(kProgressName));
-    setFont(gothicFont(9));
+    setFont(zoomedFont(m_zoom, 9));
     m_askFile = [](QWidget* p, const QString& suggested) {
         return QFileDialog::getSaveFileName(p, kExportCaption, suggested, QStringLiteral("CSV (*.csv)"));
     };
 
     auto* heading = plainLabel(m_player + QStringLiteral(" の ") + kProgressName, this);
     heading->setObjectName(QStringLiteral("heading"));
-    heading->setFont(gothicFont(14, true));
+    heading->setFont(zoomedFont(m_zoom, 14, true));
     m_period = new QComboBox(this);
     m_period->setObjectName(QStringLiteral("period"));
     m_period->addItems({QStringLiteral("さいきん 7にち"), QStringLiteral("さいきん 30にち"), QStringLiteral("ぜんぶ")});
@@ -118,7 +124,7 @@ frmHistory::frmHistory(HistoryStore& store, const QString& player, Prompter& pro
     top->addStretch(1);
     top->addWidget(plainLabel(QStringLiteral("きかん："), this));
     top->addWidget(m_period);
-    top->addSpacing(12);
+    top->addSpacing(zoomed(m_zoom, 12));
     top->addWidget(m_export);
     top->addWidget(close);
 
@@ -126,20 +132,20 @@ frmHistory::frmHistory(HistoryStore& store, const QString& player, Prompter& pro
     m_empty = plainLabel(QString(), m_pages);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(gothicFont(16, true));
+    m_empty->setFont(zoomedFont(m_zoom, 16, true));
     m_pages->addWidget(m_empty);
 
     auto* charts = new QWidget(m_pages);
     auto* grid = new QGridLayout(charts);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_sums = chartView(charts, QStringLiteral("chartSums"));
-    m_share = chartView(charts, QStringLiteral("chartShare"));
-    m_seconds = chartView(charts, QStringLiteral("chartSeconds"));
+    m_sums = chartView(charts, QStringLiteral("chartSums"), m_zoom);
+    m_share = chartView(charts, QStringLiteral("chartShare"), m_zoom);
+    m_seconds = chartView(charts, QStringLiteral("chartSeconds"), m_zoom);
     auto* missedBox = new QWidget(charts);
     auto* missedLayout = new QVBoxLayout(missedBox);
-    missedLayout->setContentsMargins(6, 6, 6, 6);
+    missedLayout->setContentsMargins(zoomed(m_zoom, 6), zoomed(m_zoom, 6), zoomed(m_zoom, 6), zoomed(m_zoom, 6));
     auto* missedTitle = plainLabel(QStringLiteral("よく まちがえる もんだい"), missedBox);
-    missedTitle->setFont(gothicFont(11, true));
+    missedTitle->setFont(zoomedFont(m_zoom, 11, true));
     missedTitle->setAlignment(Qt::AlignHCenter);
     m_missed = new QTableWidget(missedBox);
     m_missed->setObjectName(QStringLiteral("tableMissed"));
@@ -169,7 +175,7 @@ frmHistory::frmHistory(HistoryStore& store, const QString& player, Prompter& pro
     connect(m_period, &QComboBox::currentIndexChanged, this,
             [this](int index) { setPeriod(static_cast<ProgressPeriod>(index)); });
     setPeriod(ProgressPeriod::Month);
-    resize(980, 660);
+    resize(zoomed(m_zoom, 980), zoomed(m_zoom, 660));
 }
 
 void frmHistory::setPeriod(ProgressPeriod period)
@@ -205,9 +211,9 @@ QString frmHistory::stepLabel(size_t i) const
 
 void frmHistory::fillSums()
 {
-    QChart* chart =
-        newChart(m_view.stepDays == 1 ? QStringLiteral("1にちに といた もんだい")
-                                      : QStringLiteral("%1にちごとに といた もんだい").arg(m_view.stepDays));
+    QChart* chart = newChart(m_view.stepDays == 1 ? QStringLiteral("1にちに といた もんだい")
+                                                  : QStringLiteral("%1にちごとに といた もんだい").arg(m_view.stepDays),
+                             m_zoom);
     auto* tried = new QBarSet(QStringLiteral("といた かず"));
     auto* right = new QBarSet(QStringLiteral("せいかい"));
     for (size_t i = 0; i < m_view.days.size(); ++i) {
@@ -219,9 +225,10 @@ void frmHistory::fillSums()
     series->append(right);
     chart->addSeries(series);
     // The bars stand on the same date axis as the lines below, labelled every few days.
-    QCategoryAxis* x = stepAxis(m_view, [this](size_t i) { return stepLabel(i); });
+    QCategoryAxis* x = stepAxis(
+        m_view, [this](size_t i) { return stepLabel(i); }, m_zoom);
     const int most = std::max(1, *std::max_element(m_view.sums.begin(), m_view.sums.end()));
-    QValueAxis* y = valueAxis(QStringLiteral("もんだい"), most);
+    QValueAxis* y = valueAxis(QStringLiteral("もんだい"), most, m_zoom);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -233,11 +240,11 @@ void frmHistory::fillSums()
 namespace {
 
 // A date axis over the steps: a label on every step, or on every few when there are many.
-QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QString(size_t)>& label)
+QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QString(size_t)>& label, double zoom)
 {
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    x->setLabelsFont(gothicFont(7));
+    x->setLabelsFont(zoomedFont(zoom, 7));
     const size_t n = v.days.size();
     const size_t every = std::max<size_t>(1, (n + kMostLabels - 1) / kMostLabels);
     for (size_t i = 0; i < n; i += every)
@@ -250,9 +257,10 @@ QCategoryAxis* stepAxis(const ProgressView& v, const std::function<QString(size_
 
 void frmHistory::fillShare()
 {
-    QChart* chart = newChart(QStringLiteral("せいかいの わりあい（しゅるいごと）"));
-    QCategoryAxis* x = stepAxis(m_view, [this](size_t i) { return stepLabel(i); });
-    QValueAxis* y = valueAxis(QStringLiteral("せいかい（%）"), 100);
+    QChart* chart = newChart(QStringLiteral("せいかいの わりあい（しゅるいごと）"), m_zoom);
+    QCategoryAxis* x = stepAxis(
+        m_view, [this](size_t i) { return stepLabel(i); }, m_zoom);
+    QValueAxis* y = valueAxis(QStringLiteral("せいかい（%）"), 100, m_zoom);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     for (const KindShare& k : m_view.kinds) {
@@ -272,8 +280,9 @@ void frmHistory::fillShare()
 
 void frmHistory::fillSeconds()
 {
-    QChart* chart = newChart(QStringLiteral("1もんに かかった じかん（まんなかの びょう）"));
-    QCategoryAxis* x = stepAxis(m_view, [this](size_t i) { return stepLabel(i); });
+    QChart* chart = newChart(QStringLiteral("1もんに かかった じかん（まんなかの びょう）"), m_zoom);
+    QCategoryAxis* x = stepAxis(
+        m_view, [this](size_t i) { return stepLabel(i); }, m_zoom);
     double most = 1;
     auto* line = new QLineSeries;
     line->setName(QStringLiteral("びょう"));
@@ -284,7 +293,7 @@ void frmHistory::fillSeconds()
         line->append(static_cast<qreal>(i), m_view.medianSeconds[i]);
         most = std::max(most, m_view.medianSeconds[i]);
     }
-    QValueAxis* y = valueAxis(QStringLiteral("びょう"), most * 1.2);
+    QValueAxis* y = valueAxis(QStringLiteral("びょう"), most * 1.2, m_zoom);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     chart->addSeries(line);

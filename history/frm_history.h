@@ -51,6 +51,7 @@ private:
     QString m_player;
     Prompter& m_prompter;
     QDate m_today;
+    double m_zoom = 1;  // the game's zoom of the window that opened this one
     std::vector<HistoryRace> m_races;
     ProgressView m_view;
     SaveFileAsker m_askFile;

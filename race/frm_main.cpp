@@ -555,12 +555,17 @@ void frmMain::cmdSettei_Click()
 void frmMain::cmdSeiseki_Click()
 {
     {
-        frmResult results(ResultKind::Records, m_state, m_services.rnd, this);
+        // The records view has a button of its own for the progress notebook.
+        frmResult::ExtraButton progress;
+        QPointer<frmResult> shown;
         if (m_services.history != nullptr)
-            results.addProgressButton(kProgressName, [this, &results] {
-                frmHistory progress(*m_services.history, m_state.session.UserNM, m_services.prompter, &results);
-                progress.exec();
-            });
+            progress = {kProgressName, [this, &shown] {
+                            frmHistory notebook(*m_services.history, m_state.session.UserNM, m_services.prompter,
+                                                shown.data());
+                            notebook.exec();
+                        }};
+        frmResult results(ResultKind::Records, m_state, m_services.rnd, this, progress);
+        shown = &results;
         results.exec();
     }
     m_cmdStart->setFocus();

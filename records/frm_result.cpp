@@ -75,7 +75,9 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, const QString& name)
 
 }  // namespace
 
-frmResult::frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWidget* raceWindow) : QDialog(raceWindow)
+frmResult::frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWidget* raceWindow,
+                     const ExtraButton& extra)
+    : QDialog(raceWindow)
 {
     setObjectName(QStringLiteral("frmResult"));
     setFont(gothicFont(9));
@@ -109,6 +111,13 @@ frmResult::frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWid
     cmdResult->setGeometry(twipsRect(kButtonLeft, kButtonTop, kButtonWidth, kButtonHeight));
     cmdResult->setDefault(true);
     connect(cmdResult, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (extra.open) {
+        cmdProgress = new QPushButton(extra.caption, this);
+        cmdProgress->setObjectName(QStringLiteral("cmdProgress"));
+        cmdProgress->setAutoDefault(false);
+        connect(cmdProgress, &QPushButton::clicked, this, extra.open);
+    }
 
     m_view = buildResultView(kind, s);
     // Every view paints a fresh background, whatever it shows.
@@ -181,20 +190,6 @@ void frmResult::drawBackground()
     DrawBack(m_back, m_scheme, BackKind::Plain);
     if (m_view.kind != ResultViewKind::None)
         Print_Title(m_view.heading, windowZoom(this) * dpr);
-}
-
-void frmResult::addProgressButton(const QString& caption, std::function<void()> open)
-{
-    if (cmdProgress == nullptr) {
-        cmdProgress = new QPushButton(caption, this);
-        cmdProgress->setObjectName(QStringLiteral("cmdProgress"));
-        cmdProgress->setAutoDefault(false);
-    }
-    cmdProgress->setText(caption);
-    disconnect(cmdProgress, &QPushButton::clicked, nullptr, nullptr);
-    connect(cmdProgress, &QPushButton::clicked, this, std::move(open));
-    showView();
-    cmdResult->setFocus();
 }
 
 void frmResult::fillGrid()

@@ -23,12 +23,16 @@ class frmResult : public QDialog {
     Q_OBJECT
 public:
     // Shows `kind` for the session's mode; rnd picks the background.
-    frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWidget* raceWindow);
+    // A button of its own below the grid, beside "ＯＫ" (the records view opens the progress
+    // notebook with it); none when `open` is empty.
+    struct ExtraButton {
+        QString caption;
+        std::function<void()> open;
+    };
+    frmResult(ResultKind kind, const AppState& s, RandomSource& rnd, QWidget* raceWindow,
+              const ExtraButton& extra = {});
 
     const ResultView& view() const { return m_view; }
-    // A button of its own below the grid (the records view opens the progress notebook); the
-    // window makes room for it.
-    void addProgressButton(const QString& caption, std::function<void()> open);
     int backScheme() const { return m_scheme; }
     const QImage& background() const { return m_back; }
 
