@@ -35,7 +35,7 @@ HistoryRace historyOfRace(const RaceHistoryInput& in)
     race.right = in.outcome.Right_Su;
     race.wrong = in.outcome.Wrong_Su;
     race.finished = in.finished;
-    race.aids = in.aids.names().join(u' ');
+    race.aids = in.outcome.Aids.names().join(u' ');  // the aids the race ran with
     if (!isStudyMode(mode))
         return race;
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "common/answer_log.h"
-#include "common/learning_aids.h"
 #include "common/state.h"
 #include "history/history_record.h"
 
@@ -21,7 +20,6 @@ struct RaceHistoryInput {
     int32_t playerTime = 0;  // hundredths
     QDateTime startedAt;
     bool finished = true;
-    LearningAids aids;
 };
 
 // The race with one answer per sum the child met: every sum of a finished study race, the

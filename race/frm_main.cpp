@@ -461,8 +461,7 @@ void frmMain::recordHistory(bool finished)
                                  m_engine->answerLog(),
                                  m_engine->race().Player_Time,
                                  m_raceStartedAt.isValid() ? m_raceStartedAt : QDateTime::currentDateTime(),
-                                 finished,
-                                 m_engine->aids()};
+                                 finished};
     HistoryRace race = historyOfRace(input);
     if (!store->recordRace(race) && store->takeFailureNotice())
         m_services.prompter.exclamation(this, kHistoryErrorTitle, kHistoryWriteErrorText);

@@ -22,8 +22,8 @@ RaceHistoryInput inputOf(PreparedRace& race, bool finished)
 {
     const AppState& s = race.state();
     return RaceHistoryInput{
-        s.session, s.player, s.params,      s.questions, s.outcome, race.engine().answerLog(), race.race().Player_Time,
-        kStart,    finished, LearningAids{}};
+        s.session, s.player, s.params, s.questions, s.outcome, race.engine().answerLog(), race.race().Player_Time,
+        kStart,    finished};
 }
 
 std::vector<QuesRec> reviewList()
@@ -42,6 +42,7 @@ TEST(RaceHistory, ARacePlayedThroughTheEngineWritesExactlyItsAnswers)
         const char* mode;
         double accuracy;
         std::vector<int> kinds;
+        LearningAids aids{};
     };
     const Case cases[] = {
         {"all right", " B", 1.0, {1, 6, 11}},    {"all wrong first", " B", 0.0, {2, 7}},
@@ -56,6 +57,7 @@ TEST(RaceHistory, ARacePlayedThroughTheEngineWritesExactlyItsAnswers)
         setup.accuracy = c.accuracy;
         setup.kinds = c.kinds;
         setup.wrong = reviewList();
+        setup.aids = c.aids;
         PreparedRace race(setup);
         race.state().session.UserNM = QStringLiteral("たろう");
         ASSERT_TRUE(race.run(200000));
@@ -71,6 +73,7 @@ TEST(RaceHistory, ARacePlayedThroughTheEngineWritesExactlyItsAnswers)
         EXPECT_EQ(h.right, s.outcome.Right_Su);
         EXPECT_EQ(h.wrong, s.outcome.Wrong_Su);
         EXPECT_TRUE(h.finished);
+        EXPECT_EQ(h.aids, c.aids.any() ? QStringLiteral("show-answer hint") : QString());
 
         if (!isStudyMode(setup.mode)) {
             EXPECT_TRUE(h.answers.empty());
