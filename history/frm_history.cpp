@@ -169,8 +169,8 @@ frmHistory::frmHistory(HistoryStore& store, const QString& player, Prompter& pro
     layout->addLayout(top);
     layout->addWidget(m_pages, 1);
 
-    m_races = m_store.races(m_player);
-    m_export->setEnabled(!m_races.empty());
+    m_hasRaces = m_store.hasPlayer(m_player);
+    m_export->setEnabled(m_hasRaces);
     m_period->setCurrentIndex(1);
     connect(m_period, &QComboBox::currentIndexChanged, this,
             [this](int index) { setPeriod(static_cast<ProgressPeriod>(index)); });
@@ -182,16 +182,22 @@ void frmHistory::setPeriod(ProgressPeriod period)
 {
     if (m_period->currentIndex() != static_cast<int>(period))
         m_period->setCurrentIndex(static_cast<int>(period));  // comes back here through the signal
-    m_view = buildProgress(m_races, period, m_today);
+    // Only the period's races are read: a year of daily play is 73,000 sums, and the window
+    // opens on the last 30 days.
+    const QDate first = periodStart(period, m_today);
+    const std::vector<HistoryRace> races = m_hasRaces
+        ? m_store.races(m_player, first.isValid() ? QDateTime(first, QTime(0, 0)) : QDateTime())
+        : std::vector<HistoryRace>{};
+    m_view = buildProgress(races, period, m_today);
     showView();
 }
 
 void frmHistory::showView()
 {
     if (m_view.races == 0) {
-        m_empty->setText(m_races.empty() ? kProgressEmptyText + u'\n' + kProgressEmptyHint
-                                         : QStringLiteral("この きかんには レースが ありません\n"
-                                                          "「ぜんぶ」を えらぶと まえの レースが みえます"));
+        m_empty->setText(!m_hasRaces ? kProgressEmptyText + u'\n' + kProgressEmptyHint
+                                     : QStringLiteral("この きかんには レースが ありません\n"
+                                                      "「ぜんぶ」を えらぶと まえの レースが みえます"));
         m_pages->setCurrentIndex(0);
         return;
     }

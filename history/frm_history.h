@@ -51,8 +51,8 @@ private:
     QString m_player;
     Prompter& m_prompter;
     QDate m_today;
-    double m_zoom = 1;  // the game's zoom of the window that opened this one
-    std::vector<HistoryRace> m_races;
+    double m_zoom = 1;        // the game's zoom of the window that opened this one
+    bool m_hasRaces = false;  // any race at all, in any period
     ProgressView m_view;
     SaveFileAsker m_askFile;
 
