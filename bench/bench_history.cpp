@@ -131,6 +131,24 @@ void BM_ProgressWindowOpen(benchmark::State& state)
 }
 BENCHMARK(BM_ProgressWindowOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The whole year at once ("ぜんぶ"): every sum read and drawn in weeks.
+void BM_ProgressWholeYear(benchmark::State& state)
+{
+    Year& y = year();
+    SilentPrompter prompter;
+    frmHistory w(*y.store, QStringLiteral("たろう"), prompter, nullptr, kToday);
+    openAndPaint(w);
+    for (auto _ : state) {
+        w.setPeriod(ProgressPeriod::All);
+        const QPixmap shot = w.grab();
+        benchmark::DoNotOptimize(shot.cacheKey());
+        state.PauseTiming();
+        w.setPeriod(ProgressPeriod::Week);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ProgressWholeYear)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The figures the budgets are judged on: medians where there are repetitions.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
@@ -166,6 +184,9 @@ public:
         std::printf("  BM_ProgressWindowOpen  %.1f ms   (budget 300 ms)   %s\n", ms, ms <= 300 ? "met" : "MISSED");
         std::printf("  BM_ProgressWindowOpen / BM_EmptyWindowOpen  %.1f x  (empty window %.2f ms)\n",
                     progress->second.first / empty->second.first, empty->second.first * 1e3);
+        if (const auto all = m_seconds.find("BM_ProgressWholeYear"); all != m_seconds.end())
+            std::printf("  BM_ProgressWholeYear (the period \"ぜんぶ\" chosen)  %.1f ms = %.1f x the empty window\n",
+                        all->second.first * 1e3, all->second.first / empty->second.first);
         std::fflush(stdout);
     }
 

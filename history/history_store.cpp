@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -325,26 +326,26 @@ std::vector<HistoryRace> HistoryStore::races(const QString& player, const QDateT
     if (out.empty())
         return out;
 
-    // The answers of the same races in one pass, in the races' order.
+    // The answers of the same races in one pass along the answers' own key (no sort needed).
+    QHash<qint64, size_t> index;
+    for (size_t i = 0; i < out.size(); ++i)
+        index.insert(out[i].id, i);
     QSqlQuery a(db);
     a.setForwardOnly(true);
     a.prepare(
-        QStringLiteral("SELECT a.race_id, a.seq, a.sum_text, a.num1, a.num2, a.operator, a.kind, a.right_answer,"
-                       " a.typed, a.is_right, a.seconds, a.crashed FROM answer a JOIN race r ON r.id = a.race_id"
-                       " WHERE r.player = ? AND r.started_at >= coalesce(?, '') ORDER BY r.started_at, r.id, a.seq"));
+        QStringLiteral("SELECT race_id, seq, sum_text, num1, num2, operator, kind, right_answer, typed, is_right,"
+                       " seconds, crashed FROM answer WHERE race_id IN (SELECT id FROM race WHERE player = ?"
+                       " AND started_at >= coalesce(?, '')) ORDER BY race_id, seq"));
     a.addBindValue(player);
     a.addBindValue(since.isValid() ? since.toString(kTimeFormat) : QString());
     if (!a.exec()) {
         m_error = a.lastError().text();
         return out;
     }
-    size_t i = 0;
     while (a.next()) {
-        const int64_t raceId = a.value(0).toLongLong();
-        while (i < out.size() && out[i].id != raceId)
-            ++i;
-        if (i == out.size())
-            break;
+        const auto found = index.constFind(a.value(0).toLongLong());
+        if (found == index.constEnd())
+            continue;
         HistoryAnswer x;
         x.order = a.value(1).toInt();
         x.text = a.value(2).toString();
@@ -357,7 +358,7 @@ std::vector<HistoryRace> HistoryStore::races(const QString& player, const QDateT
         x.right = a.value(9).toInt() != 0;
         x.seconds = a.value(10).isNull() ? -1 : a.value(10).toDouble();
         x.crashed = a.value(11).toInt() != 0;
-        out[i].answers.push_back(std::move(x));
+        out[found.value()].answers.push_back(std::move(x));
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #include "history/progress.h"
 
 #include <algorithm>
+#include <QHash>
+
 #include <map>
 
 namespace pako {
@@ -70,8 +72,8 @@ ProgressView buildProgress(const std::vector<HistoryRace>& races, ProgressPeriod
     v.right.assign(v.days.size(), 0);
     std::vector<std::vector<double>> seconds(v.days.size());
     std::map<std::pair<int, QString>, std::pair<std::vector<int>, std::vector<int>>> kinds;  // right, met per day
-    std::map<QString, MissedSum> sums;
-    std::map<QString, std::map<QString, int>> wrongTyped;
+    QHash<QString, MissedSum> sums;
+    QHash<QString, std::map<QString, int>> wrongTyped;
 
     for (const HistoryRace& r : races) {
         const QDate d = r.startedAt.date();
@@ -111,17 +113,20 @@ ProgressView buildProgress(const std::vector<HistoryRace>& races, ProgressPeriod
             k.share.push_back(counts.second[i] > 0 ? static_cast<double>(counts.first[i]) / counts.second[i] : -1);
         v.kinds.push_back(std::move(k));
     }
-    for (auto& [text, m] : sums) {
+    for (auto it = sums.begin(); it != sums.end(); ++it) {
+        MissedSum& m = it.value();
         if (m.misses == 0)
             continue;
-        std::vector<std::pair<QString, int>> typed(wrongTyped[text].begin(), wrongTyped[text].end());
+        const std::map<QString, int>& wrong = wrongTyped[it.key()];
+        std::vector<std::pair<QString, int>> typed(wrong.begin(), wrong.end());
         std::stable_sort(typed.begin(), typed.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         for (size_t i = 0; i < typed.size() && i < 5; ++i)
             m.typed << typed[i].first;
         v.missed.push_back(m);
     }
-    std::stable_sort(v.missed.begin(), v.missed.end(),
-                     [](const MissedSum& a, const MissedSum& b) { return a.misses > b.misses; });
+    std::sort(v.missed.begin(), v.missed.end(), [](const MissedSum& a, const MissedSum& b) {
+        return a.misses != b.misses ? a.misses > b.misses : a.text < b.text;
+    });
     if (v.missed.size() > 10)
         v.missed.resize(10);
     return v;
