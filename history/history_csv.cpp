@@ -12,8 +12,13 @@ const char* const kColumns[] = {"player", "started_at", "mode",  "course_m", "ti
                                 "wrong",  "finished",   "aids",  "order",    "sum",     "num1",    "operator", "num2",
                                 "kind",   "answer",     "typed", "is_right", "seconds", "crashed"};
 
-QString field(const QString& text)
+// A text field is written as text: one a spreadsheet would take for a formula (a name or a
+// sum from a file may start with "=", "+", "-" or "@") gets an apostrophe in front, which
+// spreadsheets show as plain text; quotes, commas and line breaks are quoted as CSV does.
+QString field(const QString& raw)
 {
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    const QString text = !raw.isEmpty() && kFormulaStarts.contains(raw.front()) ? u'\'' + raw : raw;
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
         return text;
     QString quoted = text;

@@ -126,4 +126,30 @@ TEST(HistoryCsv, AnUnwritableFileIsRefusedWithAReason)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
 }
 
+// A name or a sum read from a file is written as text: a spreadsheet opening the export takes a
+// field that starts with "=", "+", "-" or "@" for a formula and would run it.
+TEST(HistoryCsv, TextThatASpreadsheetWouldRunIsWrittenAsText)
+{
+    HistoryRace race;
+    race.player = QStringLiteral("=HYPERLINK(\"http://x\",\"a\")");
+    race.mode = QStringLiteral("B");
+    HistoryAnswer answer;
+    answer.order = 1;
+    answer.text = QStringLiteral("+1+1");
+    answer.typed = QStringLiteral("@SUM(1)");
+    race.answers.push_back(answer);
+    race.answers.push_back(answer);
+    race.answers[1].text = QStringLiteral("-2");
+    race.answers[1].typed = QStringLiteral("7");
+    const QString csv = QString::fromUtf8(historyCsv({race}).mid(3));
+    const QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"a\"\")\",")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",'+1+1,"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",'@SUM(1),"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(",'-2,"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(",7,"))) << lines[2].toStdString();
+}
+
 }  // namespace
