@@ -45,12 +45,14 @@ QWidget* openHelpWindow(QWidget* parent, const QString& path, const QString& fol
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
-    // at the zoom of the window it was opened from: the text, and the window's first size
+    // at the zoom of the window it was opened from: the text, and the window's first size, as
+    // far as the screen has room (the text scrolls)
     const double zoom = windowZoom(parent);
     applyZoom(window, zoom);
-    window->resize(qRound(680 * zoom), qRound(600 * zoom));
+    window->resize(boundedToScreen(QSize(qRound(680 * zoom), qRound(600 * zoom)), parent));
 
     centreOnScreen(window, parent);
+    window->move(keptOnScreen(window->pos(), window->size(), parent));
     return window;
 }
 

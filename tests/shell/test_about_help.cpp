@@ -1,12 +1,15 @@
 // The about box and the help window.
 #include "widgets/frm_about.h"
 #include "widgets/help_window.h"
+#include "widgets/view_zoom.h"
 #include "tests/support/fakes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -160,6 +163,28 @@ TEST(HelpWindow, MissingDocumentGivesAMessage)
     showHelp(&opener, dir.path() + u'/', prompter);
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("ヘルプ|せつめいの ファイルが みつかりません！")});
     EXPECT_EQ(opener.findChild<QWidget*>(QStringLiteral("helpWindow")), nullptr);
+}
+
+// The help opens at the zoom of its opener, but never larger than the screen has room for: at a
+// big zoom its first size would otherwise put its title bar above the top of the screen.
+TEST(HelpWindow, OpensAtTheOpenersZoomWithinTheScreen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(kHelpSource, dir.path() + QStringLiteral("/Pako_Rin.html")));
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(16, 40);
+    for (const int zoom : {1, 2, 3}) {
+        SCOPED_TRACE(zoom);
+        QWidget opener;
+        applyZoom(&opener, zoom);
+        test::FakePrompter prompter;
+        showHelp(&opener, dir.path() + u'/', prompter);
+        const auto* help = opener.findChild<QWidget*>(QStringLiteral("helpWindow"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->size(), QSize(680 * zoom, 600 * zoom).boundedTo(room));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_GE(help->y(), area.top());
+        EXPECT_LE(help->y() + help->height() + 40, area.top() + area.height());
+    }
 }
 
 // The document next to the game opens in the program's own window; asking again brings the
