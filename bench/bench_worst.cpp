@@ -16,6 +16,7 @@
 #include "bench/alloc_count.h"
 #include "bench/mid_race.h"
 #include "common/random.h"
+#include "common/text_pool.h"
 #include "drawing/race_scene.h"
 #include "questions/question_gen.h"
 #include "race/race_engine.h"
@@ -156,14 +157,13 @@ std::vector<QuesRec> reviewList(int count)
 {
     SeededRandom rnd(11);
     RaceQuestions made;
+    TextPool texts;  // as the file's reader does: equal texts share one string
     std::vector<QuesRec> list;
     list.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         MakeQues(made, rnd, 1, i % 12 + 1);
-        QuesRec q = made.Ques[1];
-        q.QText = QString(q.QText.constData(), q.QText.size());  // a text of its own, as read from a file
-        q.Status = 1;
-        list.push_back(q);
+        const QuesRec& q = made.Ques[1];
+        list.emplace_back(q.Num1, q.Num2, q.Ans, texts.share(QString(q.QText.constData(), q.QText.size())), 1);
     }
     return list;
 }
@@ -214,7 +214,9 @@ void BM_ReviewMemory(benchmark::State& state)
             setup.kyori = 20;
             setup.wrong = reviewList(kEntries);
             PreparedRace race(setup);
-            setup.wrong = {};  // the race keeps its own copy, as the game keeps only one list
+            // The race keeps its own copy, as the game keeps only one list (assigning {} would keep
+            // the storage).
+            std::vector<QuesRec>().swap(setup.wrong);
             race.start();
             const size_t held = heapInUse();
             perEntry = static_cast<double>(held - before) / kEntries;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace pako {
@@ -28,14 +29,22 @@ inline int16_t toFlag(bool b) { return b ? kOn : kOff; }
 constexpr int32_t kNoTime = 359999;
 
 // One arithmetic question. Status: 0 not yet answered, 1 missed, 9 answered right.
+// The four numbers come first so that they share one 8-byte word before the text: a review
+// list may hold a great many of these, and the race holds a copy of each.
 struct QuesRec {
     int16_t Num1 = 0;
     int16_t Num2 = 0;
     int16_t Ans = 0;
-    QString QText;
     int16_t Status = 0;
+    QString QText;
+
+    QuesRec() = default;
+    QuesRec(int16_t num1, int16_t num2, int16_t ans, QString text, int16_t status = 0)
+        : Num1(num1), Num2(num2), Ans(ans), Status(status), QText(std::move(text))
+    {}
     friend bool operator==(const QuesRec&, const QuesRec&) = default;
 };
+static_assert(sizeof(QuesRec) <= 8 + sizeof(QString));
 
 // One thing on the course, in pixels of the race picture. For a horse Frame is the pose
 // 1..4, for an obstacle 1 in use / 0 not used, for a tree the tree group.

@@ -1,5 +1,6 @@
 #include "records/review_file.h"
 
+#include "common/text_pool.h"
 #include "records/coded_text.h"
 #include "records/save_file.h"
 
@@ -58,19 +59,18 @@ std::vector<QuesRec> readReviewList(QIODevice& in, bool* complete, bool* cut)
     // The count is only a promise: the list grows one complete entry at a time. A list far
     // beyond what any child plays keeps its first entries (the file stays as it is until a
     // race changes the list).
+    // Equal texts share one string: a long list repeats the same sums.
+    TextPool texts;
+    QString text;
     const qint64 start = in.pos();
     for (qint32 i = 0; whole && i < count && i < kMaxReviewEntries && in.pos() - start < kMaxReviewBytes; ++i) {
-        QuesRec q;
         qint16 num1 = 0, num2 = 0, ans = 0;
         stream >> num1 >> num2 >> ans;
-        if (stream.status() != QDataStream::Ok || !readCodedText(stream, q.QText, codec)) {
+        if (stream.status() != QDataStream::Ok || !readCodedText(stream, text, codec)) {
             whole = false;
             break;
         }
-        q.Num1 = num1;
-        q.Num2 = num2;
-        q.Ans = ans;
-        list.push_back(std::move(q));
+        list.emplace_back(num1, num2, ans, texts.share(text));
     }
     if (complete)
         *complete = whole && static_cast<qint64>(list.size()) - 1 == count;

@@ -90,8 +90,12 @@ TEST(ReviewFile, RoundTripKeepsOrderAndDuplicates)
     const std::vector<QuesRec> list =
         listOf({q(7, 2, u"+"), q(9, 4, u"-"), q(7, 2, u"+"), QuesRec{6, 3, 2, QStringLiteral("6÷3"), 0}});
     bool complete = false;
-    EXPECT_EQ(readBytes(bytesOf(list, 4), &complete), list);
+    const std::vector<QuesRec> read = readBytes(bytesOf(list, 4), &complete);
+    EXPECT_EQ(read, list);
     EXPECT_TRUE(complete);
+    // A long list repeats its sums: equal texts are held once, different ones stay apart.
+    EXPECT_TRUE(read[1].QText.isSharedWith(read[3].QText));
+    EXPECT_FALSE(read[1].QText.isSharedWith(read[2].QText));
 }
 
 // A count that promises more than the file holds keeps the complete entries and never
