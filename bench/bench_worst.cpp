@@ -6,6 +6,8 @@
 //   question first comes into the picture, as a multiple of the median. These figures are the
 //   CPU time of each tick: on a busy machine the scheduler now and then gives the core to
 //   another program for its whole slice (4 ms), which a wall clock would count as the tick's.
+//   Each race is run three times: the least of a tick's three times is its own work, which a
+//   slowest tick of one run hardly ever is on a machine shared with other programs.
 // - BM_ReviewTick/N: the tick and its frame in mid-race of a 2000 m review race over a review
 //   list of N entries, so that the cost of a long list shows against a child's usual one.
 // - BM_ReviewMemory: the heap a review race over 200,000 entries holds (the list, the race's
@@ -102,54 +104,100 @@ std::vector<bool> questionsInSight(const AppState& s, const RaceState& r)
     return seen;
 }
 
+// One whole race from a new scene: the CPU time of each tick (microseconds), and whether a
+// question first came into the picture on it.
+struct TimedRace {
+    std::vector<double> ticks;
+    std::vector<bool> firstSight;
+    double seconds = 0;  // wall time of the ticks
+};
+
+TimedRace timeRace(uint64_t seed)
+{
+    SimSetup setup;
+    setup.mode = PlayMode::Study;
+    setup.seed = seed;
+    setup.accuracy = 0.8;
+    setup.kinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    setup.kyori = 20;
+    PreparedRace race(setup);
+    SceneObserver window(race.state(), race.race());
+    race.engine().setObserver(&window);
+    race.start();
+    std::vector<bool> seen = questionsInSight(race.state(), race.race());
+    TimedRace timed;
+    bool over = false;
+    while (!over && race.ticks() < 20000) {
+        race.beforeTick();
+        const auto t0 = Clock::now();
+        const double c0 = threadCpuSeconds();
+        over = race.tick();
+        const double s = threadCpuSeconds() - c0;
+        timed.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        timed.ticks.push_back(s * 1e6);
+        const std::vector<bool> now = questionsInSight(race.state(), race.race());
+        bool first = false;
+        for (size_t i = 0; i < now.size() && i < seen.size(); ++i)
+            if (now[i] && !seen[i]) {
+                first = true;
+                seen[i] = true;
+            }
+        timed.firstSight.push_back(first);
+    }
+    race.engine().setObserver(nullptr);
+    return timed;
+}
+
+// Each iteration runs one race (a seed of its own) kRuns times, each time from a new scene.
+// A race is the same from the same seed, so its n-th tick does the same work in every run; the
+// least of the runs is that work with what the machine adds by chance (another program's turn
+// on the core, caches it emptied) taken out. The slowest first-sight tick is reported both
+// ways: of the first run, and of each tick's least.
 void BM_WholeRaces(benchmark::State& state)
 {
-    std::vector<double> ticks;       // microseconds
+    constexpr int kRuns = 3;
+    std::vector<double> ticks;       // every tick of every run
     std::vector<double> firstSight;  // the ticks on which a question first came into the picture
+    std::vector<double> least;       // each tick's least of the runs
+    std::vector<double> leastFirstSight;
     uint64_t seed = 1;
     for (auto _ : state) {
-        SimSetup setup;
-        setup.mode = PlayMode::Study;
-        setup.seed = seed++;
-        setup.accuracy = 0.8;
-        setup.kinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        setup.kyori = 20;
-        PreparedRace race(setup);
-        SceneObserver window(race.state(), race.race());
-        race.engine().setObserver(&window);
-        race.start();
-        std::vector<bool> seen = questionsInSight(race.state(), race.race());
-        double raceSeconds = 0;
-        bool over = false;
-        while (!over && race.ticks() < 20000) {
-            race.beforeTick();
-            const auto t0 = Clock::now();
-            const double c0 = threadCpuSeconds();
-            over = race.tick();
-            const double s = threadCpuSeconds() - c0;
-            raceSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-            ticks.push_back(s * 1e6);
-            const std::vector<bool> now = questionsInSight(race.state(), race.race());
-            bool first = false;
-            for (size_t i = 0; i < now.size() && i < seen.size(); ++i)
-                if (now[i] && !seen[i]) {
-                    first = true;
-                    seen[i] = true;
-                }
-            if (first)
-                firstSight.push_back(s * 1e6);
+        std::vector<TimedRace> runs;
+        double seconds = 0;
+        for (int n = 0; n < kRuns; ++n) {
+            runs.push_back(timeRace(seed));
+            seconds += runs.back().seconds;
+            ticks.insert(ticks.end(), runs.back().ticks.begin(), runs.back().ticks.end());
         }
-        race.engine().setObserver(nullptr);
-        state.SetIterationTime(raceSeconds);
+        ++seed;
+        const TimedRace& first = runs.front();
+        for (size_t t = 0; t < first.ticks.size(); ++t) {
+            double leastTick = first.ticks[t];
+            for (const TimedRace& run : runs)
+                if (t < run.ticks.size())
+                    leastTick = std::min(leastTick, run.ticks[t]);
+            least.push_back(leastTick);
+            if (first.firstSight[t]) {
+                firstSight.push_back(first.ticks[t]);
+                leastFirstSight.push_back(leastTick);
+            }
+        }
+        state.SetIterationTime(seconds / kRuns);
     }
+    const auto maxOf = [](const std::vector<double>& v) {
+        return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+    };
     const double median = percentile(ticks, 0.5);
-    state.counters["ticks"] = static_cast<double>(ticks.size());
+    const double leastMedian = percentile(least, 0.5);
+    state.counters["ticks"] = static_cast<double>(least.size()) / static_cast<double>(state.iterations());
     state.counters["p50_us"] = median;
     state.counters["p99_us"] = percentile(ticks, 0.99);
-    state.counters["max_us"] = ticks.empty() ? 0 : *std::max_element(ticks.begin(), ticks.end());
-    const double firstMax = firstSight.empty() ? 0 : *std::max_element(firstSight.begin(), firstSight.end());
-    state.counters["first_max_us"] = firstMax;
-    state.counters["first_x_p50"] = median > 0 ? firstMax / median : 0;
+    state.counters["max_us"] = maxOf(ticks);
+    state.counters["first_max_us"] = maxOf(firstSight);
+    state.counters["first_x_p50"] = median > 0 ? maxOf(firstSight) / median : 0;
+    state.counters["least_p50_us"] = leastMedian;
+    state.counters["least_first_p50_us"] = percentile(leastFirstSight, 0.5);
+    state.counters["least_first_max_us"] = maxOf(leastFirstSight);
 }
 
 // A review list of `count` entries, sums of every kind as a child misses them.
