@@ -83,6 +83,9 @@ RaceScene::RaceScene() : RaceScene(spriteSheet()) {}
 
 RaceScene::RaceScene(const QImage& sheet) : m_sheet(sheet.convertToFormat(QImage::Format_RGB32))
 {
+    // A frame paints a few dozen things at most: no tick grows these.
+    m_framePainted.rects.reserve(64);
+    m_sparePainted.rects.reserve(64);
     prepareSprites();
     prepareScaled();
 }
@@ -120,6 +123,8 @@ void RaceScene::prepareScaled()
     }
     m_frame = m_background.copy();
     m_spare = QImage();
+    m_framePainted.whole = true;
+    m_sparePainted.whole = true;
     m_sheetScaled = blocky(m_sheet, QSize(dev(m_sheet.width()), dev(m_sheet.height())));
     const QSize horse = devRect(0, 0, kHorseSize, kHorseSize).size();
     for (size_t c = 0; c < m_horseSprites.size(); ++c)
@@ -228,11 +233,14 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
     // have the shown one copied away first.
     if (!m_frame.isDetached()) {
         std::swap(m_frame, m_spare);
-        if (!m_frame.isDetached())
+        std::swap(m_framePainted, m_sparePainted);
+        if (!m_frame.isDetached()) {
             m_frame = QImage(frameSize(), QImage::Format_RGB32);
+            m_framePainted.whole = true;
+        }
     }
     if (m_caching)
-        std::memcpy(m_frame.bits(), m_background.constBits(), static_cast<size_t>(m_frame.sizeInBytes()));
+        restoreBackground();
 
     // A frame drawn while the race's ticks rest (the race just set up, the countdown) prepares
     // what the race will show, so that no tick pays for printing a sum or a post's label.
@@ -267,8 +275,45 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         printScaled(p, QString::number(r.Count_Down), paletteColor(0), kCountdownSize,
                     QRect(0, 0, kPictureWidth, kPictureHeight));
+        m_framePainted.whole = true;
     }
+    // The slow paths (the passes through the masks, texts printed straight on the picture)
+    // may paint beyond the rectangles above: the next frame in this buffer starts afresh.
+    if (!m_fast)
+        m_framePainted.whole = true;
     return m_frame;
+}
+
+// Puts the background back where the last frame drawn in this buffer painted, or everywhere.
+void RaceScene::restoreBackground()
+{
+    Painted& painted = m_framePainted;
+    if (painted.whole || m_frame.size() != m_background.size() || m_frame.format() != m_background.format()) {
+        std::memcpy(m_frame.bits(), m_background.constBits(), static_cast<size_t>(m_frame.sizeInBytes()));
+    } else {
+        uchar* to = m_frame.bits();
+        const uchar* from = m_background.constBits();
+        const qsizetype line = m_frame.bytesPerLine();
+        constexpr int kPixelBytes = 4;  // RGB32
+        for (const QRect& rect : painted.rects) {
+            const QRect r = rect & m_frame.rect();
+            if (r.isEmpty())
+                continue;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const qsizetype at = y * line + r.left() * kPixelBytes;
+                std::memcpy(to + at, from + at, static_cast<size_t>(r.width()) * kPixelBytes);
+            }
+        }
+    }
+    painted.rects.clear();
+    painted.whole = false;
+}
+
+// Notes a scene rectangle painted on the frame, a scene pixel wider on each side so that the
+// rounding of any scale stays inside it.
+void RaceScene::painted(int x, int y, int w, int h)
+{
+    m_framePainted.rects.push_back(devRect(x - 1, y - 1, w + 2, h + 2));
 }
 
 void RaceScene::prepareTiles(const RaceParams& params, const RaceQuestions& questions, PlayMode mode,
@@ -298,6 +343,7 @@ void RaceScene::drawCloud(QPainter& p, const RaceState& r, int i)
     const CharaRec& c = r.Cloud[static_cast<size_t>(i)];
     if (offPicture(c.X, c.W, kPictureWidth))
         return;
+    painted(c.X, c.Y, c.W, c.H);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     if (r.Cell_Cloud == kCloudCell && c.W == kCloudCell.W && c.H == kCloudCell.H)
         p.drawImage(QPoint(dev(c.X), dev(c.Y)), m_cloudScaled);
@@ -311,6 +357,7 @@ void RaceScene::drawTree(QPainter& p, const RaceState& r, int i)
     if (t.Frame < 1 || t.Frame > 2 || offPicture(t.X, t.W, kPictureWidth))
         return;
     const Cell& cell = r.Cell_Tree[static_cast<size_t>(t.Frame)];
+    painted(t.X, t.Y, t.W, t.H);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const Cell& standard = kTreeCells[static_cast<size_t>(t.Frame)];
     if (cell == standard && t.W == standard.W && t.H == standard.H)
@@ -324,6 +371,7 @@ void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
     const int x = r.Kyori_X[static_cast<size_t>(k)];
     if (offPicture(x, kBoardW, kPictureWidth))
         return;
+    painted(x, kBoardY, kBoardW, kPictureHeight - kBoardY);  // the board, its pole and its line
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const Tile* tile = m_caching ? &postTile(k, lastPost) : nullptr;
     const bool printed = tile != nullptr && !tile->image.isNull();
@@ -335,6 +383,7 @@ void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
     // the post's line across the lanes: start line, 100 m mark or goal line
     p.fillRect(devRect(x + 25, kCourseY, 1, kPictureHeight - kCourseY), paletteColor(15));
     if (!printed) {
+        m_framePainted.whole = true;  // a label that does not fit its board may reach beyond it
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         printScaled(p, postLabel(k, lastPost), paletteColor(postColor(k, lastPost)), kPostLabelSize,
                     QRect(x, kBoardY, kBoardW, kBoardH));
@@ -351,6 +400,7 @@ void RaceScene::drawObstacle(QPainter& p, const RaceState& r, int i, const QStri
     const QString& text = study ? *question : QString();
     const QPoint at(dev(o.X), dev(o.Y - kRampRise));
     const bool wholeCell = o.W == cell.W && o.H + kRampRise == cell.H;
+    painted(o.X, o.Y - kRampRise, o.W, o.H + kRampRise);
 
     if (m_fast && wholeCell) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -369,6 +419,7 @@ void RaceScene::drawObstacle(QPainter& p, const RaceState& r, int i, const QStri
         p.drawImage(at, m_sheetScaled, devRect(cell.X, cell.Y, o.W, o.H + kRampRise));
     }
     if (study) {
+        m_framePainted.whole = true;  // a sum that does not fit its obstacle may reach beyond it
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         // fitted at 1x: the same size relative to the box at every scale
         const int size = fittedSize(text, o.W, o.H);
@@ -385,6 +436,7 @@ void RaceScene::drawAnswerBoard(QPainter& p, const RaceState& r, int i, const Qu
     if (o.Frame == 0 || offPicture(o.X, o.W, kPictureWidth))
         return;
     const QString text = q.QText + u'=' + QString::number(q.Ans);
+    m_framePainted.whole = true;  // printed straight on the picture, it may reach beyond the board
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     printScaled(p, text, paletteColor(12), fittedSize(text, o.W, o.H), QRect(o.X, o.Y, o.W, o.H));
 }
@@ -395,6 +447,7 @@ void RaceScene::drawFirstHint(QPainter& p, const RaceState& r)
 {
     if (!r.First_Hint || !r.Timer1_Enabled || !hintBlinkShown(r.Time_MS))
         return;
+    m_framePainted.whole = true;  // its text is printed straight on the picture
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     outlinedBox(p, kHintX, kHintY, kHintW, kHintH);
     const QRect box(kHintX + 4, kHintY + 4, kHintW - 8, kHintH - 8);
@@ -406,6 +459,7 @@ void RaceScene::drawHorse(QPainter& p, const RaceState& r, int i)
     const CharaRec& h = r.Horse[static_cast<size_t>(i)];
     const int f = h.Frame;
     if (f >= 1 && f <= 4 && !offPicture(h.X, h.W, kPictureWidth)) {
+        painted(h.X, h.Y, h.W, h.H);
         if (m_fast && h.W == kHorseSize && h.H == kHorseSize) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p.drawImage(QPoint(dev(h.X), dev(h.Y)),

@@ -11,7 +11,8 @@
 // A frame is drawn every 30 ms, so what never changes between frames is prepared once: the
 // sky-ground-turf-lanes background, each masked sprite composed with its mask, each post's
 // board with its label, each question printed on its obstacle, and the fitted size of each
-// question. Every frame shows the same pixels as drawing it all from scratch with the OR and
+// question. A frame starts from the background put back only where the frame drawn last in
+// the same buffer painted something (most of the picture is sky and lanes that never change). Every frame shows the same pixels as drawing it all from scratch with the OR and
 // AND passes through the masks (setCaching(false) does exactly that, for comparison).
 #pragma once
 
@@ -24,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace pako {
 
@@ -51,6 +53,12 @@ private:
     struct Tile {
         QImage image;  // empty: the text does not fit the tile, print it directly
     };
+    // What a frame buffer holds over the background: the device rectangles painted on it since
+    // the background was last put back, or `whole` when that is not known.
+    struct Painted {
+        std::vector<QRect> rects;
+        bool whole = true;
+    };
 
     void prepareSprites();
     void prepareScaled();
@@ -62,6 +70,8 @@ private:
                         const QImage& allowed) const;
     void prepareTiles(const RaceParams& params, const RaceQuestions& questions, PlayMode mode, const RaceState& r);
     void drawBackground(QPainter& p);
+    void restoreBackground();
+    void painted(int x, int y, int w, int h);
     void drawCloud(QPainter& p, const RaceState& r, int i);
     void drawTree(QPainter& p, const RaceState& r, int i);
     void drawPost(QPainter& p, const RaceState& r, int k, int lastPost);
@@ -81,6 +91,8 @@ private:
     QImage m_background;
     QImage m_frame;
     QImage m_spare;  // the frame before, while it is still shown
+    Painted m_framePainted;
+    Painted m_sparePainted;
     bool m_caching = true;
     // Sprites with their masks applied (premultiplied: opaque inside, clear outside), usable
     // when the sheet's figures are white wherever their masks are black, as the passes expect.

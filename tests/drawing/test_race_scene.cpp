@@ -387,59 +387,67 @@ TEST(Gauges, ReportOnlyARealChange)
 }
 
 // What the scene keeps between frames (background, boards, printed questions, fitted sizes)
-// changes nothing: frame after frame of a moving race equals the frame drawn from scratch.
+// changes nothing: frame after frame of a moving race equals the frame drawn from scratch, also
+// where a frame starts from the background put back only where the frame before it painted.
+// Held as the window holds it (the shown frame shared while the next is drawn), frames take
+// turns in two buffers; copied at once, every frame is drawn in the same one.
 TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
 {
-    for (const double scale : {1.0, 2.0, 3.0})
-        for (const char* mode : {" B", " G"}) {
-            SCOPED_TRACE(testing::Message() << "scale " << scale);
-            Scene sc;
-            sc.s.session.Play_Mode = test::modeOf(mode);
-            sc.setKyori(5);
-            for (int k = 0; k <= 5; ++k)
-                sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
-            sc.setObstacles({{-20, "3+4"},
-                             {150, "12-5"},
-                             {470, "7×8"},
-                             {-400, "72÷9"},
-                             {-700, "1+1", 0},
-                             {-900, "ぴこ"},
-                             {-1200, "12+34+56+78"}});
-            sc.r.Cloud[1] = {0, 0, 100, 38, 1};
-            sc.r.Cloud[2] = {300, 50, 100, 38, 1};
-            sc.r.Cloud[3] = {150, 100, 100, 38, 1};
-            sc.r.Tree[1] = {48, 163, 32, 77, 1};
-            sc.r.Tree[2] = {336, 160, 68, 80, 2};
-            for (int n = 1; n <= 4; ++n)
-                sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
-            Scene plain = sc;
-            RaceScene cached;
-            RaceScene scratch;
-            scratch.setCaching(false);
-            cached.setScale(scale);
-            scratch.setScale(scale);
-            for (int step = 0; step < 12; ++step) {
-                for (Scene* x : {&sc, &plain}) {
-                    const int shift = 23 + step * 7;
-                    for (int32_t& k : x->r.Kyori_X)
-                        k += shift;
-                    for (size_t i = 1; i < x->r.Obstacle.size(); ++i)
-                        x->r.Obstacle[i].X += shift;
-                    for (int i = 1; i <= 3; ++i)
-                        x->r.Cloud[static_cast<size_t>(i)].X += shift / 3;
-                    x->r.Tree[1].X += shift;
-                    x->r.Horse[2].Frame = static_cast<int16_t>(step % 5 == 2 ? 4 : 1 + step % 3);
-                    x->r.Horse[3].X += step % 2 ? 9 : -5;
-                    x->r.Timer2_Enabled = step < 2;
-                    x->r.Race_State = step < 2 ? Countdown : Ready;
-                    x->r.Count_Down = static_cast<int16_t>(3 - step);
+    for (const bool held : {false, true})
+        for (const double scale : {1.0, 2.0, 3.0})
+            for (const char* mode : {" B", " G"}) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << (held ? ", shown frame held" : ""));
+                Scene sc;
+                sc.s.session.Play_Mode = test::modeOf(mode);
+                sc.setKyori(5);
+                for (int k = 0; k <= 5; ++k)
+                    sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
+                sc.setObstacles({{-20, "3+4"},
+                                 {150, "12-5"},
+                                 {470, "7×8"},
+                                 {-400, "72÷9"},
+                                 {-700, "1+1", 0},
+                                 {-900, "ぴこ"},
+                                 {-1200, "12+34+56+78"}});
+                sc.r.Cloud[1] = {0, 0, 100, 38, 1};
+                sc.r.Cloud[2] = {300, 50, 100, 38, 1};
+                sc.r.Cloud[3] = {150, 100, 100, 38, 1};
+                sc.r.Tree[1] = {48, 163, 32, 77, 1};
+                sc.r.Tree[2] = {336, 160, 68, 80, 2};
+                for (int n = 1; n <= 4; ++n)
+                    sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
+                Scene plain = sc;
+                RaceScene cached;
+                RaceScene scratch;
+                scratch.setCaching(false);
+                cached.setScale(scale);
+                scratch.setScale(scale);
+                QImage shown;
+                for (int step = 0; step < 12; ++step) {
+                    for (Scene* x : {&sc, &plain}) {
+                        const int shift = 23 + step * 7;
+                        for (int32_t& k : x->r.Kyori_X)
+                            k += shift;
+                        for (size_t i = 1; i < x->r.Obstacle.size(); ++i)
+                            x->r.Obstacle[i].X += shift;
+                        for (int i = 1; i <= 3; ++i)
+                            x->r.Cloud[static_cast<size_t>(i)].X += shift / 3;
+                        x->r.Tree[1].X += shift;
+                        x->r.Horse[2].Frame = static_cast<int16_t>(step % 5 == 2 ? 4 : 1 + step % 3);
+                        x->r.Horse[3].X += step % 2 ? 9 : -5;
+                        x->r.Timer2_Enabled = step < 2;
+                        x->r.Race_State = step < 2 ? Countdown : Ready;
+                        x->r.Count_Down = static_cast<int16_t>(3 - step);
+                    }
+                    const QImage& drawn = cached.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
+                    const QImage a = held ? drawn : drawn.copy();
+                    if (held)
+                        shown = drawn;
+                    const QImage b =
+                        scratch.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r).copy();
+                    ASSERT_EQ(a, b) << mode << " step " << step;
                 }
-                const QImage a = cached.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r).copy();
-                const QImage b =
-                    scratch.Draw_Race(plain.s.params, plain.s.questions, plain.s.session.Play_Mode, plain.r).copy();
-                ASSERT_EQ(a, b) << mode << " step " << step;
             }
-        }
 }
 
 // A race state whose counts outrun its arrays draws what is there and nothing beyond.
@@ -709,6 +717,43 @@ TEST(RaceScene, FirstHintBlinksWhileTheRaceRuns)
             EXPECT_EQ(f.copy(0, 0, 489, kHintY), empty.copy(0, 0, 489, kHintY));  // over the turf only
         } else {
             EXPECT_EQ(f, empty);
+        }
+    }
+}
+
+// A frame starts from the background put back where its buffer's last frame painted: the aids'
+// sign and the red answer, printed straight on the picture, are gone from the frames after them,
+// whichever buffer those are drawn in.
+TEST(RaceScene, AidsLeaveNothingBehindInTheNextFrames)
+{
+    struct Step {
+        bool hint;
+        int32_t ms;
+        int32_t answer;
+    };
+    const Step steps[] = {{true, 0, 0}, {true, 350, 0}, {true, 500, 1}, {false, 0, 1}, {false, 0, 0}, {false, 0, 0}};
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "shown frame held" : "frame copied");
+        Scene sc;
+        sc.s.session.Play_Mode = PlayMode::Review;
+        sc.setObstacles({{150, "7+1"}, {300, "5-3", 0}});
+        sc.s.questions.Ques[1].Ans = 8;
+        sc.r.Timer1_Enabled = true;
+        RaceScene scene;
+        QImage shown;
+        int n = 0;
+        for (const Step& step : steps) {
+            sc.r.First_Hint = step.hint;
+            sc.r.Time_MS = step.ms;
+            sc.r.Answer_Shown = step.answer;
+            sc.r.Obstacle[1].X -= 3;
+            const QImage& drawn = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
+            const QImage f = held ? drawn : drawn.copy();
+            if (held)
+                shown = drawn;
+            RaceScene fresh;
+            EXPECT_EQ(f, fresh.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r)) << "step " << n;
+            ++n;
         }
     }
 }
