@@ -371,7 +371,9 @@ void RaceScene::drawPost(QPainter& p, const RaceState& r, int k, int lastPost)
     const int x = r.Kyori_X[static_cast<size_t>(k)];
     if (offPicture(x, kBoardW, kPictureWidth))
         return;
-    painted(x, kBoardY, kBoardW, kPictureHeight - kBoardY);  // the board, its pole and its line
+    painted(x, kBoardY, kBoardW, kBoardH);                    // the board
+    painted(x + 23, kBoardY + kBoardH, 4, 21);                // its pole
+    painted(x + 25, kCourseY, 1, kPictureHeight - kCourseY);  // its line across the lanes
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const Tile* tile = m_caching ? &postTile(k, lastPost) : nullptr;
     const bool printed = tile != nullptr && !tile->image.isNull();
