@@ -135,12 +135,16 @@ bool Wrg_Update(ReviewList& review, const RaceQuestions& questions, PlayMode mod
     if (mode == PlayMode::Review) {
         // The race carried stored questions 1..QuesCnt in order; a very long list may hold
         // more than one race can place, and those wait for a later race.
-        std::vector<QuesRec> kept(1);
+        const int32_t stored = entriesIn(review.WrongQues, review.WrongCnt);
+        // Room for the whole list at once: a long list grown one entry at a time would hold up
+        // to twice its size while the old one is still there.
+        std::vector<QuesRec> kept;
+        kept.reserve(static_cast<size_t>(std::max(raced, stored)) + 1);
+        kept.emplace_back();
         for (int32_t i = 1; i <= raced; ++i) {
             if (questions.Ques[static_cast<size_t>(i)].Status != kStatusRight)
                 kept.push_back(storedCopy(questions.Ques[static_cast<size_t>(i)]));
         }
-        const int32_t stored = entriesIn(review.WrongQues, review.WrongCnt);
         for (int32_t i = raced + 1; i <= stored; ++i)
             kept.push_back(review.WrongQues[static_cast<size_t>(i)]);
         review.WrongQues = std::move(kept);
