@@ -189,7 +189,7 @@ void BM_WholeRaces(benchmark::State& state)
     };
     const double median = percentile(ticks, 0.5);
     const double leastMedian = percentile(least, 0.5);
-    state.counters["ticks"] = static_cast<double>(least.size()) / static_cast<double>(state.iterations());
+    state.counters["ticks"] = static_cast<double>(least.size());  // of the races, each counted once
     state.counters["p50_us"] = median;
     state.counters["p99_us"] = percentile(ticks, 0.99);
     state.counters["max_us"] = maxOf(ticks);
