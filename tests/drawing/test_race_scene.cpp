@@ -757,3 +757,43 @@ TEST(RaceScene, AidsLeaveNothingBehindInTheNextFrames)
         }
     }
 }
+
+// At a fractional scale (full screen) the rectangles put back are rounded outwards: a frame drawn
+// over earlier ones in either buffer equals the same frame drawn in a new scene.
+TEST(RaceScene, FramesOverEarlierOnesEqualNewFramesAtAFractionalScale)
+{
+    for (const bool held : {false, true})
+        for (const double scale : {1.37, 2.5}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (held ? ", shown frame held" : ""));
+            Scene sc;
+            sc.setKyori(5);
+            for (int k = 0; k <= 5; ++k)
+                sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
+            sc.setObstacles({{-20, "3+4"}, {150, "12-5"}, {470, "7×8"}, {-400, "72÷9"}});
+            sc.r.Cloud[1] = {0, 0, 100, 38, 1};
+            sc.r.Cloud[2] = {300, 50, 100, 38, 1};
+            sc.r.Tree[1] = {48, 163, 32, 77, 1};
+            for (int n = 1; n <= 4; ++n)
+                sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
+            RaceScene scene;
+            scene.setScale(scale);
+            QImage shown;
+            for (int step = 0; step < 8; ++step) {
+                for (int32_t& k : sc.r.Kyori_X)
+                    k += 37;
+                for (size_t i = 1; i < sc.r.Obstacle.size(); ++i)
+                    sc.r.Obstacle[i].X += 37;
+                sc.r.Cloud[1].X += 13;
+                sc.r.Tree[1].X += 37;
+                sc.r.Horse[3].X += step % 2 ? 9 : -5;
+                const QImage& drawn = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
+                const QImage f = held ? drawn : drawn.copy();
+                if (held)
+                    shown = drawn;
+                RaceScene fresh;
+                fresh.setScale(scale);
+                ASSERT_EQ(f, fresh.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r))
+                    << "step " << step;
+            }
+        }
+}
