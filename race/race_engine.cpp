@@ -208,9 +208,20 @@ void RaceEngine::Race_Reset()
     m_s.questions.QuesCnt = static_cast<int32_t>(std::max<int64_t>(count, 0));
     m_s.questions.Ques.assign(at(m_s.questions.QuesCnt) + 1, QuesRec{});
     r.Obstacle.assign(at(m_s.questions.QuesCnt) + 1, CharaRec{});
-    m_log.reset(m_s.questions.QuesCnt);
+    // A review list may hold far more sums than the course has obstacles; only those placed on
+    // it can show, so a review race's log is made once they are placed (no kind is logged for
+    // a sum from the list). The other modes log each sum's kind as it is drawn.
+    const bool review = m_s.session.Play_Mode == PlayMode::Review;
+    m_log.reset(review ? 0 : m_s.questions.QuesCnt);
 
     Race_Setup();
+
+    if (review) {
+        int32_t used = 0;
+        while (used < m_s.questions.QuesCnt && r.Obstacle[at(used + 1)].Frame != 0)
+            ++used;
+        m_log.reset(used);
+    }
 
     r.D_Wrong_Su = QString::number(m_s.outcome.Wrong_Su);
     r.D_Right_Su = QString::number(m_s.outcome.Right_Su);

@@ -212,6 +212,10 @@ TEST_F(RaceFixture, ReviewListLongerThanSixteenBits)
     EXPECT_GE(used, 5);
     EXPECT_LE(used, 11);
     EXPECT_EQ(r.Obstacle[count].Frame, 0);
+    // The answer log has room for the sums that can show, not for the whole list.
+    EXPECT_EQ(engine.answerLog().entries.size(), static_cast<size_t>(used) + 1);
+    EXPECT_NE(engine.answerLog().at(used), nullptr);
+    EXPECT_EQ(engine.answerLog().at(used + 1), nullptr);
     r.Horse_Speed[own()] = 40;
     for (int i = 0; i < 20; ++i)
         tick();
