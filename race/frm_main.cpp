@@ -5,6 +5,7 @@
 #include "history/history_messages.h"
 #include "history/history_store.h"
 #include "history/race_history.h"
+#include "widgets/clock_label.h"
 #include "widgets/picture_widget.h"
 #include "common/time_text.h"
 #include "race/race_keys.h"
@@ -42,10 +43,10 @@ namespace {
 const QSize kClientSize(twips(7335), twips(7095));
 
 // A text box that only shows text: a framed white label, always plain text.
-QLabel* textBox(QWidget* parent, const QRect& geometry, const QFont& font, const QString& text = {},
+QLabel* textBox(QLabel* label, const QRect& geometry, const QFont& font, const QString& text = {},
                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* label = new QLabel(text, parent);
+    label->setText(text);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);
     label->setFont(font);
@@ -58,6 +59,12 @@ QLabel* textBox(QWidget* parent, const QRect& geometry, const QFont& font, const
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMargin(1);
     return label;
+}
+
+QLabel* textBox(QWidget* parent, const QRect& geometry, const QFont& font, const QString& text = {},
+                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    return textBox(new QLabel(parent), geometry, font, text, align);
 }
 
 QPushButton* button(QWidget* parent, const QString& caption, const QRect& geometry, const QFont& font)
@@ -253,7 +260,9 @@ void frmMain::buildLayout()
     m_dInkey->setObjectName(QStringLiteral("D_INKEY"));
 
     textBox(client, twipsRect(1680, 5490, 1350, 195), gothicFont(9, true), QStringLiteral("タイム"));
-    m_dTime = textBox(client, twipsRect(1680, 5685, 1350, 315), gothicFont(11.25, true), {}, Qt::AlignCenter);
+    // the race clock changes on every tick: painted from characters laid out once
+    m_dTime =
+        textBox(new ClockLabel(client), twipsRect(1680, 5685, 1350, 315), gothicFont(11.25, true), {}, Qt::AlignCenter);
     m_dTime->setObjectName(QStringLiteral("D_Time"));
 
     textBox(client, twipsRect(105, 6180, 840, 225), gothicFont(9, true), QStringLiteral("スピード"));
