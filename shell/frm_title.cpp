@@ -65,6 +65,7 @@ frmTitle::frmTitle(AppServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_state(services.state)
 {
     auto* client = new PictureWidget(this);
+    client->setObjectName(QStringLiteral("titleBackground"));
     m_client = client;
     client->setFixedSize(kClientSize);
     setCentralWidget(client);
@@ -141,7 +142,7 @@ void frmTitle::applyWindowZoom()
 {
     applyZoom(this, m_services.zoom != nullptr ? m_services.zoom->zoom() : 1);
     adjustSize();
-    if (m_lastScheme != 0)
+    if (m_lastScheme != 0 && isVisible())
         drawBackground();
 }
 
@@ -198,12 +199,23 @@ void frmTitle::fillPlayerList()
         m_list->setCurrentRow(0);
 }
 
+// The scheme changes every second, hidden or not (each tick takes its random number); the
+// background is drawn only while the window shows, and when it shows again: a hidden title
+// window under a race would otherwise paint a whole picture every second for nobody.
 void frmTitle::Timer1_Timer()
 {
     m_lastScheme = static_cast<int>(std::floor(m_services.rnd.Rnd() * 6)) + 1;
     if (m_lastScheme > 6)
         m_lastScheme = 6;
-    drawBackground();
+    if (isVisible())
+        drawBackground();
+}
+
+void frmTitle::showEvent(QShowEvent* event)
+{
+    if (m_lastScheme != 0)
+        drawBackground();
+    QMainWindow::showEvent(event);
 }
 
 void frmTitle::drawBackground()

@@ -8,6 +8,8 @@
 #include "shell/frm_title.h"
 #include "shell/single_instance.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/find_child.h"
+#include "widgets/picture_widget.h"
 #include "tests/support/fakes.h"
 
 #include <QApplication>
@@ -288,6 +290,30 @@ TEST_F(TitleFixture, BackgroundSchemeIsOneToSixOnly)
         title.Timer1_Timer();
         EXPECT_EQ(title.lastScheme(), scheme) << r;
     }
+}
+
+// Hidden behind a race, the title keeps changing its scheme every second but paints nothing;
+// shown again, it paints the scheme it has come to.
+TEST_F(TitleFixture, HiddenTitleDrawsItsBackgroundWhenItShowsAgain)
+{
+    frmTitle title(services);
+    title.startUp(dir.path());
+    title.show();
+    rnd.push(0.0);
+    title.Timer1_Timer();
+    const auto* back = test::child<PictureWidget>(title, QStringLiteral("titleBackground"));
+    const QImage shown = back->image();
+    ASSERT_FALSE(shown.isNull());
+
+    title.hide();
+    rnd.push(0.5);
+    title.Timer1_Timer();
+    EXPECT_EQ(title.lastScheme(), 4);
+    EXPECT_EQ(back->image().cacheKey(), shown.cacheKey());  // not drawn while hidden
+
+    title.show();
+    EXPECT_NE(back->image(), shown);  // scheme 4 now
+    EXPECT_EQ(back->image().size(), back->devicePixelSize());
 }
 
 // The game's locks guard the children's folder and the settings store, wherever the runtime
