@@ -3,6 +3,7 @@
 #include "common/look.h"
 #include "common/random.h"
 #include "drawing/paint.h"
+#include "widgets/picture_widget.h"
 #include "widgets/view_zoom.h"
 #include "widgets/window_place.h"
 
@@ -186,7 +187,7 @@ void frmResult::showView()
 void frmResult::drawBackground()
 {
     const qreal dpr = devicePixelRatioF();
-    m_back = QImage(qRound(width() * dpr), qRound(height() * dpr), QImage::Format_RGB32);
+    m_back = QImage(devicePixelSize(*this), QImage::Format_RGB32);
     DrawBack(m_back, m_scheme, BackKind::Plain);
     if (m_view.kind != ResultViewKind::None)
         Print_Title(m_view.heading, windowZoom(this) * dpr);
@@ -277,11 +278,9 @@ void frmResult::placeWindow(QWidget* raceWindow)
 void frmResult::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const qreal dpr = devicePixelRatioF();
-    if (m_back.size() != QSize(qRound(width() * dpr), qRound(height() * dpr)))
+    if (m_back.size() != devicePixelSize(*this))
         drawBackground();
-    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-    p.drawImage(0, 0, m_back);
+    drawDevicePixels(p, *this, m_back);
 }
 
 }  // namespace pako

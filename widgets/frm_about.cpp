@@ -5,6 +5,7 @@
 #include "common/random.h"
 #include "common/version.h"
 #include "drawing/paint.h"
+#include "widgets/picture_widget.h"
 #include "widgets/view_zoom.h"
 #include "widgets/window_place.h"
 
@@ -112,7 +113,7 @@ frmAbout::frmAbout(RandomSource& rnd, QWidget* parent) : QDialog(parent)
 void frmAbout::drawBackground()
 {
     const qreal dpr = devicePixelRatioF();
-    m_back = QImage(qRound(width() * dpr), qRound(height() * dpr), QImage::Format_RGB32);
+    m_back = QImage(devicePixelSize(*this), QImage::Format_RGB32);
     DrawBack(m_back, m_scheme, BackKind::Plain);
     QPainter p(&m_back);
     p.scale(windowZoom(this) * dpr, windowZoom(this) * dpr);
@@ -123,11 +124,9 @@ void frmAbout::drawBackground()
 void frmAbout::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const qreal dpr = devicePixelRatioF();
-    if (m_back.size() != QSize(qRound(width() * dpr), qRound(height() * dpr)))
+    if (m_back.size() != devicePixelSize(*this))
         drawBackground();
-    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-    p.drawImage(0, 0, m_back);
+    drawDevicePixels(p, *this, m_back);
 }
 
 }  // namespace pako

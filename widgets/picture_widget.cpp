@@ -13,11 +13,22 @@ void PictureWidget::setImage(const QImage& image)
     update();
 }
 
-QSize PictureWidget::devicePixelSize() const
+QSize devicePixelSize(const QWidget& widget)
 {
-    const qreal dpr = devicePixelRatioF();
-    return QSize(qRound(width() * dpr), qRound(height() * dpr));
+    const qreal dpr = widget.devicePixelRatioF();
+    return QSize(qRound(widget.width() * dpr), qRound(widget.height() * dpr));
 }
+
+void drawDevicePixels(QPainter& p, const QWidget& widget, const QImage& image)
+{
+    const qreal dpr = widget.devicePixelRatioF();
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.drawImage(0, 0, image);
+    p.restore();
+}
+
+QSize PictureWidget::devicePixelSize() const { return pako::devicePixelSize(*this); }
 
 // An image of the widget's size in device pixels is copied pixel for pixel, only the part the
 // paint event asks for; one of another size (drawn before a zoom changed) is stretched to fit

@@ -6,7 +6,14 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 namespace pako {
+
+// A widget's size in the screen's own pixels: the size of an image shown on it pixel for pixel.
+QSize devicePixelSize(const QWidget& widget);
+// Copies `image`, drawn at the screen's own resolution, onto the widget pixel for pixel.
+void drawDevicePixels(QPainter& p, const QWidget& widget, const QImage& image);
 
 class PictureWidget : public QWidget {
     Q_OBJECT
