@@ -127,37 +127,19 @@ QPointF boxTextOrigin(const QSizeF& extent, double left, double top, double widt
     return QPointF(x, y);
 }
 
-void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
-                  double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
-                  const QString& fontName)
-{
-    QPaintDevice* device = target.device();
-    if (device == nullptr)
-        return;
-    const int s = size > 0 ? size : fitFontSizeOn(device, text, bold, italic, width, height, fontName);
-    const QFont font = fontByName(fontName, s, bold, italic);
-    const QFontMetrics fm(font, device);
-    const QPointF at =
-        boxTextOrigin(QSizeF(fm.horizontalAdvance(text), fm.height()), left, top, width, height, hAlign, vAlign);
-    const QPoint baseline(toPixel(at.x()), toPixel(at.y()) + fm.ascent());
-    target.setFont(font);
-    target.setPen(color);
-    if (losesBold(font, target))
-        drawOutlineBold(target, baseline, font, text, color);
-    else
-        target.drawText(baseline, text);
-}
+namespace {
 
-void printInBoxScaled(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
-                      double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
-                      const QString& fontName, double scale)
+// Places the text as it lies at 1x in its box (the size fitted on `fitOn`), then prints it in a
+// font `scale` times that size, so that a zoomed picture gets glyphs drawn at its own resolution.
+void printInBox(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
+                double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
+                const QString& fontName, QPaintDevice* fitOn, double scale)
 {
     QPaintDevice* device = target.device();
     if (device == nullptr)
         return;
-    const int s = size > 0 ? size : fitFontSizeOn(nullptr, text, bold, italic, width, height, fontName);
-    const QFont one = fontByName(fontName, s, bold, italic);
-    const QFontMetrics fmOne(one, device);
+    const int s = size > 0 ? size : fitFontSizeOn(fitOn, text, bold, italic, width, height, fontName);
+    const QFontMetrics fmOne(fontByName(fontName, s, bold, italic), device);
     const QPointF at =
         boxTextOrigin(QSizeF(fmOne.horizontalAdvance(text), fmOne.height()), left, top, width, height, hAlign, vAlign);
     const QFont font = fontByName(fontName, s * scale, bold, italic);
@@ -169,6 +151,24 @@ void printInBoxScaled(QPainter& target, const QString& text, bool bold, bool ita
         drawOutlineBold(target, baseline, font, text, color);
     else
         target.drawText(baseline, text);
+}
+
+}  // namespace
+
+void Print_In_Box(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
+                  double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
+                  const QString& fontName)
+{
+    printInBox(target, text, bold, italic, color, size, left, top, width, height, hAlign, vAlign, fontName,
+               target.device(), 1.0);
+}
+
+void printInBoxScaled(QPainter& target, const QString& text, bool bold, bool italic, const QColor& color, int size,
+                      double left, double top, double width, double height, HAlign hAlign, VAlign vAlign,
+                      const QString& fontName, double scale)
+{
+    printInBox(target, text, bold, italic, color, size, left, top, width, height, hAlign, vAlign, fontName, nullptr,
+               scale);
 }
 
 void Tile_Text(QPainter& target, const QSize& area, int size, bool bold, const QString& text, const QColor& color,
