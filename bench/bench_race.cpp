@@ -127,20 +127,6 @@ void BM_DrawRace(benchmark::State& state)
     report(state, tally);
 }
 
-void BM_TickAndDraw(benchmark::State& state)
-{
-    MidRace race;
-    WindowLikeObserver window(race);
-    race.engine().setObserver(&window);
-    Tally tally;
-    for (auto _ : state) {
-        race.betweenTicks();
-        measure(state, tally, [&] { benchmark::DoNotOptimize(race.engine().tick()); });
-    }
-    race.engine().setObserver(nullptr);
-    report(state, tally);
-}
-
 // The two gauges as the tick draws them after every frame, the window keeping a copy of each.
 void BM_Gauges(benchmark::State& state)
 {
@@ -192,23 +178,9 @@ void BM_FrameCopyAt(benchmark::State& state, int zoom)
     report(state, tally);
 }
 
-// The least that any frame costs: one copy of the whole 489 x 321 32-bit picture.
-void BM_FrameCopy(benchmark::State& state)
-{
-    QImage from(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-    from.fill(Qt::cyan);
-    QImage to(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-    to.fill(Qt::black);
-    const auto bytes = static_cast<size_t>(from.sizeInBytes());
-    Tally tally;
-    for (auto _ : state) {
-        measure(state, tally, [&] {
-            std::memcpy(to.bits(), from.constBits(), bytes);
-            benchmark::ClobberMemory();
-        });
-    }
-    report(state, tally);
-}
+void BM_TickAndDraw(benchmark::State& state) { BM_TickAndDrawAt(state, 1); }
+
+void BM_FrameCopy(benchmark::State& state) { BM_FrameCopyAt(state, 1); }
 
 // Race_Reset of a 2000 m study race: posts, horses, scenery, obstacles and their questions.
 void BM_RaceSetup(benchmark::State& state)
