@@ -86,6 +86,8 @@ RaceScene::RaceScene(const QImage& sheet) : m_sheet(sheet.convertToFormat(QImage
     // A frame paints a few dozen things at most: no tick grows these.
     m_framePainted.rects.reserve(64);
     m_sparePainted.rects.reserve(64);
+    m_lastPainted.rects.reserve(64);
+    m_changed.reserve(128);
     prepareSprites();
     prepareScaled();
 }
@@ -125,6 +127,7 @@ void RaceScene::prepareScaled()
     m_spare = QImage();
     m_framePainted.whole = true;
     m_sparePainted.whole = true;
+    m_lastPainted.whole = true;
     m_sheetScaled = blocky(m_sheet, QSize(dev(m_sheet.width()), dev(m_sheet.height())));
     const QSize horse = devRect(0, 0, kHorseSize, kHorseSize).size();
     for (size_t c = 0; c < m_horseSprites.size(); ++c)
@@ -281,7 +284,23 @@ const QImage& RaceScene::Draw_Race(const RaceParams& params, const RaceQuestions
     // may paint beyond the rectangles above: the next frame in this buffer starts afresh.
     if (!m_fast)
         m_framePainted.whole = true;
+    noteChanges();
     return m_frame;
+}
+
+// Outside what the frame before and this frame painted, both show the background.
+void RaceScene::noteChanges()
+{
+    m_changedWhole = m_lastPainted.whole || m_framePainted.whole || !m_caching;
+    m_changed.clear();
+    if (!m_changedWhole) {
+        m_changed.insert(m_changed.end(), m_lastPainted.rects.begin(), m_lastPainted.rects.end());
+        m_changed.insert(m_changed.end(), m_framePainted.rects.begin(), m_framePainted.rects.end());
+    }
+    m_lastPainted.rects.assign(m_framePainted.rects.begin(), m_framePainted.rects.end());
+    m_lastPainted.whole = m_framePainted.whole || !m_caching;
+    if (!m_caching)
+        m_framePainted.rects.clear();  // with no background put back, nothing else clears them
 }
 
 // Puts the background back where the last frame drawn in this buffer painted, or everywhere.

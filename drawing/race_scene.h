@@ -39,6 +39,12 @@ public:
     const QImage& Draw_Race(const RaceParams& params, const RaceQuestions& questions, PlayMode mode,
                             const RaceState& r);
     const QImage& frame() const { return m_frame; }
+    // Where the frame just drawn may differ from the one drawn before it, in device pixels: what
+    // either of them painted over the background. A window that shows every frame need only copy
+    // these rectangles to the screen. With changedWhole() the rectangles are not known (the first
+    // frame, a new scale, a text printed straight on the picture) and the whole frame counts.
+    const std::vector<QRect>& changedRects() const { return m_changed; }
+    bool changedWhole() const { return m_changedWhole; }
 
     void setCaching(bool on) { m_caching = on; }
 
@@ -71,6 +77,7 @@ private:
     void prepareTiles(const RaceParams& params, const RaceQuestions& questions, PlayMode mode, const RaceState& r);
     void drawBackground(QPainter& p);
     void restoreBackground();
+    void noteChanges();
     void painted(int x, int y, int w, int h);
     void drawCloud(QPainter& p, const RaceState& r, int i);
     void drawTree(QPainter& p, const RaceState& r, int i);
@@ -93,6 +100,9 @@ private:
     QImage m_spare;  // the frame before, while it is still shown
     Painted m_framePainted;
     Painted m_sparePainted;
+    Painted m_lastPainted;  // what the frame drawn last painted, in whichever buffer
+    std::vector<QRect> m_changed;
+    bool m_changedWhole = true;
     bool m_caching = true;
     // Sprites with their masks applied (premultiplied: opaque inside, clear outside), usable
     // when the sheet's figures are white wherever their masks are black, as the passes expect.

@@ -394,10 +394,16 @@ void frmMain::showState()
     }
 }
 
+// Only what moved since the last frame is copied to the screen: most of the picture is sky and
+// lanes that stay as they were.
 void frmMain::Draw_Race()
 {
-    m_picGWork->setImage(
-        m_scene.Draw_Race(m_state.params, m_state.questions, m_state.session.Play_Mode, m_engine->race()));
+    const QImage& frame =
+        m_scene.Draw_Race(m_state.params, m_state.questions, m_state.session.Play_Mode, m_engine->race());
+    if (m_scene.changedWhole())
+        m_picGWork->setImage(frame);
+    else
+        m_picGWork->setImage(frame, m_scene.changedRects());
 }
 
 // The gauges are repainted only when a pixel of theirs changed, and only their own rectangles.

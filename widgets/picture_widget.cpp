@@ -13,6 +13,19 @@ void PictureWidget::setImage(const QImage& image)
     update();
 }
 
+void PictureWidget::setImage(const QImage& image, std::span<const QRect> changed)
+{
+    const bool sameSize = image.size() == m_image.size() && image.size() == devicePixelSize();
+    m_image = image;
+    if (!sameSize) {
+        update();
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    for (const QRect& r : changed)
+        update(dpr == 1.0 ? r : QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect());
+}
+
 QSize devicePixelSize(const QWidget& widget)
 {
     const qreal dpr = widget.devicePixelRatioF();
@@ -36,23 +49,24 @@ QSize PictureWidget::devicePixelSize() const { return pako::devicePixelSize(*thi
 void PictureWidget::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    const QRect r = event->rect();
     if (m_image.isNull()) {
-        p.fillRect(r, palette().window());
+        p.fillRect(event->rect(), palette().window());
         return;
     }
     if (m_image.size() != devicePixelSize()) {
         p.drawImage(QRectF(rect()), m_image, QRectF(m_image.rect()));
         return;
     }
+    // Rectangle by rectangle: a frame that changed in a few places is copied only there.
     const qreal dpr = devicePixelRatioF();
-    if (dpr == 1.0) {
-        p.drawImage(r, m_image, r);
-        return;
+    if (dpr != 1.0)
+        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    for (const QRect& r : event->region()) {
+        const QRect device = dpr == 1.0
+            ? r
+            : QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect() & m_image.rect();
+        p.drawImage(device.topLeft(), m_image, device);
     }
-    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-    const QRect device = QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect() & m_image.rect();
-    p.drawImage(device.topLeft(), m_image, device);
 }
 
 }  // namespace pako

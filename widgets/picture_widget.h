@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <span>
+
 class QPainter;
 
 namespace pako {
@@ -20,6 +22,9 @@ class PictureWidget : public QWidget {
 public:
     explicit PictureWidget(QWidget* parent = nullptr);
     void setImage(const QImage& image);  // shares the image data (implicitly shared), repaints
+    // The same, for an image of the same size that differs from the one shown only inside
+    // `changed` (device pixels): only those rectangles are repainted.
+    void setImage(const QImage& image, std::span<const QRect> changed);
     const QImage& image() const { return m_image; }
     // The widget's size in the screen's own pixels: the size of an image it shows pixel for pixel.
     QSize devicePixelSize() const;

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -795,5 +796,69 @@ TEST(RaceScene, FramesOverEarlierOnesEqualNewFramesAtAFractionalScale)
                 ASSERT_EQ(f, fresh.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r))
                     << "step " << step;
             }
+        }
+}
+
+// A window copies to the screen only the rectangles a frame says changed: outside them each
+// frame must equal the one before, at 1x, at a zoom and at a fractional full-screen scale, with
+// posts, sums, clouds, trees and horses moving and the countdown digit coming and going.
+TEST(RaceScene, FramesChangeOnlyInsideTheRectanglesTheyReport)
+{
+    for (const double scale : {1.0, 2.0, 1.37})
+        for (const char* mode : {" B", " G"}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << mode);
+            Scene sc;
+            sc.s.session.Play_Mode = test::modeOf(mode);
+            sc.setKyori(5);
+            for (int k = 0; k <= 5; ++k)
+                sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
+            sc.setObstacles({{-20, "3+4"}, {150, "12-5"}, {470, "7×8"}, {-400, "72÷9"}, {-700, "1+1", 0}});
+            sc.r.Cloud[1] = {0, 0, 100, 38, 1};
+            sc.r.Cloud[2] = {300, 50, 100, 38, 1};
+            sc.r.Tree[1] = {48, 163, 32, 77, 1};
+            sc.r.Tree[2] = {336, 160, 68, 80, 2};
+            for (int n = 1; n <= 4; ++n)
+                sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
+            RaceScene scene;
+            scene.setScale(scale);
+            QImage before;
+            int known = 0;
+            for (int step = 0; step < 14; ++step) {
+                const int shift = 23 + step * 7;
+                for (int32_t& k : sc.r.Kyori_X)
+                    k += shift;
+                for (size_t i = 1; i < sc.r.Obstacle.size(); ++i)
+                    sc.r.Obstacle[i].X += shift;
+                sc.r.Cloud[1].X += shift / 3;
+                sc.r.Tree[1].X += shift;
+                sc.r.Horse[2].Frame = static_cast<int16_t>(step % 5 == 2 ? 4 : 1 + step % 3);
+                sc.r.Horse[3].X += step % 2 ? 9 : -5;
+                sc.r.Timer2_Enabled = step < 2 || step == 6;
+                sc.r.Race_State = sc.r.Timer2_Enabled ? Countdown : Ready;
+                sc.r.Count_Down = 3;
+                const QImage& drawn = scene.Draw_Race(sc.s.params, sc.s.questions, sc.s.session.Play_Mode, sc.r);
+                const QImage shown = drawn;  // held, as the window holds the frame it shows
+                if (!scene.changedWhole()) {
+                    ++known;
+                    QImage outside = shown.copy();
+                    QImage outsideBefore = before.copy();
+                    QPainter a(&outside);
+                    QPainter b(&outsideBefore);
+                    for (const QRect& r : scene.changedRects()) {
+                        a.fillRect(r, Qt::magenta);
+                        b.fillRect(r, Qt::magenta);
+                    }
+                    a.end();
+                    b.end();
+                    ASSERT_EQ(outside, outsideBefore) << "step " << step;
+                }
+                before = shown.copy();
+            }
+            // The countdown and the frame after it are whole; at a whole scale every other frame
+            // knows its changes (at a fractional one some sums are printed straight on the picture).
+            if (scale == std::floor(scale))
+                EXPECT_EQ(known, 14 - 5);
+            else
+                EXPECT_GT(known, 0);
         }
 }

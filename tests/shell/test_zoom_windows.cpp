@@ -5,6 +5,7 @@
 #include "common/services.h"
 #include "common/zoom.h"
 #include "race/frm_main.h"
+#include "race/race_keys.h"
 #include "records/frm_result.h"
 #include "records/player_file.h"
 #include "settings/frm_settei.h"
@@ -28,6 +29,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -320,5 +323,54 @@ TEST_F(ZoomFixture, FullScreenRaceFillsTheScreenAndComesBack)
     QApplication::processEvents();
     EXPECT_EQ(client->size(), normal);
     EXPECT_EQ(client->pos(), QPoint(0, 0));
+    w.close();
+}
+
+// Each tick copies only what changed to the screen; what the screen shows is still the whole
+// frame, tick after tick, at 2x, at 1x and across a zoom changed mid-race. (A repaint may wait a
+// few milliseconds for the platform; pixels left stale would stay stale, so the wait ends.)
+TEST_F(ZoomFixture, ScreenShowsEveryFrameWholeAtEveryZoom)
+{
+    zoom.setChoice(2);
+    state.session.Play_Mode = PlayMode::Study;
+    frmMain w(services, nullptr);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    auto* picture = test::child<PictureWidget>(w, QStringLiteral("picGWork"));
+    const auto screenShowsTheFrame = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                const QPoint at = picture->mapTo(&w, QPoint(0, 0));
+                const QImage shot = w.screen()
+                                        ->grabWindow(w.winId(), at.x(), at.y(), picture->width(), picture->height())
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32);
+                return shot == picture->image().convertToFormat(QImage::Format_RGB32);
+            },
+            2000);
+    };
+    ASSERT_TRUE(screenShowsTheFrame());
+    w.cmdStart_Click();
+    while (w.engine().race().Timer2_Enabled && w.engine().race().Race_State == Countdown) {
+        clock.advance(1000);
+        w.Timer2_Timer();
+        ASSERT_TRUE(screenShowsTheFrame());
+    }
+    // short of the goal, where the results window would open
+    for (int t = 1; t <= 240 && w.engine().race().Run_Len < 0.8f * w.engine().race().Kyori_Len; ++t) {
+        if (t % 20 == 1)
+            w.Key_In(RaceKey::Faster);
+        if (t == 120)
+            zoom.setChoice(1);
+        const RaceState& r = w.engine().race();
+        if (r.Ques_No != 0 && r.In_Key.isEmpty())
+            for (const QChar c : QString::number(state.questions.Ques[static_cast<size_t>(r.Ques_No)].Ans))
+                w.Key_In(*raceKeyFromCode(c));
+        clock.advance(30);
+        w.Timer1_Timer();
+        ASSERT_TRUE(screenShowsTheFrame()) << "tick " << t << " at " << zoom.zoom() << "x";
+    }
+    EXPECT_GT(state.outcome.Right_Su, 0);  // sums came and went on the obstacles
+    EXPECT_EQ(zoom.zoom(), 1);
     w.close();
 }
