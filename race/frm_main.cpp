@@ -36,6 +36,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <type_traits>
+
 namespace pako {
 
 namespace {
@@ -43,11 +45,14 @@ namespace {
 const QSize kClientSize(twips(7335), twips(7095));
 
 // A text box that only shows text: a framed white label, always plain text.
-QLabel* textBox(QLabel* label, const QRect& geometry, const QFont& font, const QString& text = {},
-                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+// A white box with a sunken frame and black text: the race window's labels and its clock.
+template <typename Label>
+Label* textBox(Label* label, const QRect& geometry, const QFont& font, const QString& text = {},
+               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     label->setText(text);
-    label->setTextFormat(Qt::PlainText);
+    if constexpr (std::is_same_v<Label, QLabel>)
+        label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);
     label->setFont(font);
     label->setAlignment(align);
@@ -260,7 +265,7 @@ void frmMain::buildLayout()
     m_dInkey->setObjectName(QStringLiteral("D_INKEY"));
 
     textBox(client, twipsRect(1680, 5490, 1350, 195), gothicFont(9, true), QStringLiteral("タイム"));
-    // the race clock changes on every tick: painted from characters laid out once
+    // the race clock changes on every tick: only its changed characters are painted
     m_dTime =
         textBox(new ClockLabel(client), twipsRect(1680, 5685, 1350, 315), gothicFont(11.25, true), {}, Qt::AlignCenter);
     m_dTime->setObjectName(QStringLiteral("D_Time"));

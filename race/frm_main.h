@@ -21,6 +21,7 @@ class QTimer;
 
 namespace pako {
 
+class ClockLabel;
 class PictureWidget;
 
 class frmMain : public QMainWindow, private RaceObserver {
@@ -98,7 +99,7 @@ private:
     QLabel* m_dQues = nullptr;
     QLabel* m_lEqual = nullptr;
     QLabel* m_dInkey = nullptr;
-    QLabel* m_dTime = nullptr;
+    ClockLabel* m_dTime = nullptr;
     QLabel* m_dRightSu = nullptr;
     QLabel* m_dWrongSu = nullptr;
     std::array<QLabel*, 4> m_cyu{};  // [1..3]

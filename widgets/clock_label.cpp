@@ -2,54 +2,118 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace pako {
 
-const QStaticText& ClockLabel::glyph(QChar c)
+ClockLabel::ClockLabel(QWidget* parent) : QFrame(parent) {}
+
+const ClockLabel::Glyph& ClockLabel::glyph(QChar c)
 {
     auto it = m_glyphs.find(c);
     if (it == m_glyphs.end()) {
-        QStaticText t{QString(c)};
-        t.setTextFormat(Qt::PlainText);
-        t.prepare(QTransform(), font());
-        it = m_glyphs.insert(c, t);
+        Glyph g;
+        g.text = QStaticText(QString(c));
+        g.text.setTextFormat(Qt::PlainText);
+        g.text.prepare(QTransform(), font());
+        g.advance = QFontMetricsF(font()).horizontalAdvance(c);
+        it = m_glyphs.insert(c, g);
     }
     return *it;
 }
 
-void ClockLabel::paintEvent(QPaintEvent*)
+// Places the characters of the text as a label places a line: aligned in the box inside the
+// frame and the margin, centred vertically on the font's line.
+void ClockLabel::layOut()
+{
+    m_x.resize(static_cast<size_t>(m_text.size()));
+    qreal width = 0;
+    for (const QChar c : m_text)
+        width += glyph(c).advance;
+    const QRectF box = contentsRect().adjusted(m_margin, m_margin, -m_margin, -m_margin);
+    qreal x = box.left();
+    if (m_align & Qt::AlignHCenter)
+        x = box.left() + (box.width() - width) / 2;
+    else if (m_align & Qt::AlignRight)
+        x = box.right() - width;
+    for (qsizetype i = 0; i < m_text.size(); ++i) {
+        m_x[static_cast<size_t>(i)] = x;
+        x += glyph(m_text[i]).advance;
+    }
+    m_lineHeight = QFontMetricsF(font()).height();
+    m_top = box.top() + (box.height() - m_lineHeight) / 2;
+}
+
+// The pixels of character i, a pixel wider on each side for the anti-aliased edge of its ink.
+QRect ClockLabel::cell(int i) const
+{
+    const qreal x = m_x[static_cast<size_t>(i)];
+    const qreal right = static_cast<size_t>(i) + 1 < m_x.size() ? m_x[static_cast<size_t>(i) + 1]
+                                                                : x + m_glyphs.value(m_text[i]).advance;
+    return QRectF(x, m_top, right - x, m_lineHeight).toAlignedRect().adjusted(-1, -1, 1, 1) & contentsRect();
+}
+
+// A text of the same length laid out in the same places repaints only the characters that
+// differ; any other change repaints the inside of the frame.
+void ClockLabel::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    const QString before = m_text;
+    const std::vector<qreal> placed = m_x;
+    m_text = text;
+    layOut();
+    if (before.size() != text.size() || placed != m_x) {
+        update(contentsRect());
+        return;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] != before[i])
+            update(cell(static_cast<int>(i)));
+}
+
+void ClockLabel::setAlignment(Qt::Alignment align)
+{
+    m_align = align;
+    layOut();
+    update();
+}
+
+void ClockLabel::setMargin(int margin)
+{
+    m_margin = margin;
+    layOut();
+    update();
+}
+
+void ClockLabel::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    drawFrame(&p);
-    const QString shown = text();
-    if (shown.isEmpty())
+    if (!contentsRect().contains(event->rect()))
+        drawFrame(&p);
+    if (m_text.isEmpty())
         return;
     p.setFont(font());
     p.setPen(palette().color(foregroundRole()));
-    const QFontMetricsF fm(font());
-    qreal width = 0;
-    for (const QChar c : shown)
-        width += fm.horizontalAdvance(c);
-    const QRectF box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const Qt::Alignment align = alignment();
-    qreal x = box.left();
-    if (align & Qt::AlignHCenter)
-        x = box.left() + (box.width() - width) / 2;
-    else if (align & Qt::AlignRight)
-        x = box.right() - width;
-    const qreal top = box.top() + (box.height() - fm.height()) / 2;
-    for (const QChar c : shown) {
-        p.drawStaticText(QPointF(x, top), glyph(c));
-        x += fm.horizontalAdvance(c);
-    }
+    for (qsizetype i = 0; i < m_text.size(); ++i)
+        if (cell(static_cast<int>(i)).intersects(event->rect()))
+            p.drawStaticText(QPointF(m_x[static_cast<size_t>(i)], m_top), glyph(m_text[i]).text);
 }
 
 void ClockLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         m_glyphs.clear();
-    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange)
+        layOut();
+    QFrame::changeEvent(event);
+}
+
+void ClockLabel::resizeEvent(QResizeEvent* event)
+{
+    layOut();
+    QFrame::resizeEvent(event);
 }
 
 }  // namespace pako

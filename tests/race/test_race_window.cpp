@@ -1,6 +1,7 @@
 // The race window as a view over the engine: layout by mode, the window-level keys and the
 // keypad, and the end of a race waiting for its modal windows inside the last tick.
 #include "tests/support/modes.h"
+#include "widgets/clock_label.h"
 #include "widgets/picture_widget.h"
 #include "common/services.h"
 #include "race/frm_main.h"
@@ -133,7 +134,7 @@ TEST_F(RaceWindowFixture, OpensInEveryModeWithItsCaptionAndControls)
         EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("Cyu3"))->text(),
                   c.study ? QStringLiteral("しょうがいぶつにぶつかるまえにせいかいにゅうりょくでジャンプ")
                           : QStringLiteral("スペースキーでジャンプ"));
-        EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
+        EXPECT_EQ(test::child<ClockLabel>(*w, QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
         EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Uma_Course"))->text(), QStringLiteral("1ｺｰｽ"));
         EXPECT_FALSE(test::child<QWidget>(*w, QStringLiteral("picCommand"))->isVisible());
         EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());  // rests until スタート
@@ -270,7 +271,7 @@ TEST_F(RaceWindowFixture, AGameRaceEndsOnceAndNoTickRunsWhileTheResultsAreOpen)
     EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer1"))->isActive());
     EXPECT_FALSE(test::child<QTimer>(*w, QStringLiteral("Timer2"))->isActive());  // rests until スタート
     EXPECT_TRUE(test::child<QPushButton>(*w, QStringLiteral("cmdStart"))->isEnabled());
-    EXPECT_EQ(test::child<QLabel>(*w, QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(test::child<ClockLabel>(*w, QStringLiteral("D_Time"))->text(), QStringLiteral("00:00:00"));
     w->Timer1_Timer();
     EXPECT_EQ(ends, 1);
 }

@@ -1,10 +1,14 @@
-// The race clock is painted from characters laid out once; it must look like the framed label
-// it replaces, at every zoom and for every text the clock shows.
+// The race clock is painted from characters laid out once and repaints only the characters that
+// change; it must look like the framed label it replaces, at every zoom and for every text the
+// clock shows, tick after tick.
 #include "common/look.h"
 #include "widgets/clock_label.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +16,9 @@ using namespace pako;
 
 namespace {
 
-void style(QLabel& l, const QFont& font)
+template <typename Label>
+void style(Label& l, const QFont& font)
 {
-    l.setTextFormat(Qt::PlainText);
     l.setFont(font);
     l.setAlignment(Qt::AlignCenter);
     l.setAutoFillBackground(true);
@@ -51,11 +55,12 @@ TEST(ClockLabel, LooksLikeTheFramedLabelAtEveryZoom)
             font.setPointSizeF(font.pointSizeF() * zoom);
             QLabel plain;
             ClockLabel clock;
-            for (QLabel* l : {&plain, static_cast<QLabel*>(&clock)}) {
-                style(*l, font);
-                l->resize(90 * zoom, 21 * zoom);
-                l->setText(text);
-            }
+            style(plain, font);
+            style(clock, font);
+            plain.resize(90 * zoom, 21 * zoom);
+            clock.resize(90 * zoom, 21 * zoom);
+            plain.setText(text);
+            clock.setText(text);
             const QImage a = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QImage b = clock.grab().toImage().convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(a.size(), b.size());
@@ -69,17 +74,66 @@ TEST(ClockLabel, FollowsAChangeOfFont)
 {
     ClockLabel clock;
     QLabel plain;
-    for (QLabel* l : {&plain, static_cast<QLabel*>(&clock)}) {
-        style(*l, gothicFont(11.25, true));
-        l->resize(180, 42);
-        l->setText(QStringLiteral("00:12:34"));
-    }
+    style(plain, gothicFont(11.25, true));
+    style(clock, gothicFont(11.25, true));
+    plain.resize(180, 42);
+    clock.resize(180, 42);
+    plain.setText(QStringLiteral("00:12:34"));
+    clock.setText(QStringLiteral("00:12:34"));
     (void)clock.grab();  // characters laid out at the first size
-    for (QLabel* l : {&plain, static_cast<QLabel*>(&clock)})
-        l->setFont(gothicFont(22.5, true));
+    plain.setFont(gothicFont(22.5, true));
+    clock.setFont(gothicFont(22.5, true));
     const QImage a = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage b = clock.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_LE(differingPixels(a, b), 8);
 }
 
 }  // namespace
+
+// A running clock on the screen: each new time repaints only the characters that changed, and
+// the screen then shows what a clock painted whole shows.
+TEST(ClockLabel, RepaintsOnlyTheChangedCharactersAndShowsTheWholeTime)
+{
+    QWidget window;
+    ClockLabel clock(&window);
+    style(clock, gothicFont(22.5, true));
+    clock.setGeometry(10, 10, 180, 42);
+    clock.setText(QStringLiteral("00:00:00"));
+    window.resize(200, 62);
+    window.show();
+    QRegion painted;
+    struct Spy : QObject {
+        QRegion* region;
+        explicit Spy(QRegion* r) : region(r) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } spy(&painted);
+    clock.installEventFilter(&spy);
+    const auto onScreen = [&] {
+        return window.screen()
+            ->grabWindow(window.winId(), 10, 10, 180, 42)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int whole = clock.contentsRect().width();
+    const char* times[] = {"00:00:03", "00:00:06", "00:00:99", "00:01:02", "00:59:99", "01:00:00", "12:34:56", "9"};
+    for (const char* time : times) {
+        SCOPED_TRACE(time);
+        painted = QRegion();
+        clock.setText(QString::fromLatin1(time));
+        ClockLabel fresh;
+        style(fresh, gothicFont(22.5, true));
+        fresh.resize(180, 42);
+        fresh.setText(QString::fromLatin1(time));
+        const QImage expected = fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == expected; }, 2000));
+        if (QLatin1String(time) == QLatin1String("00:00:03") || QLatin1String(time) == QLatin1String("00:00:06")) {
+            EXPECT_LT(painted.boundingRect().width(), whole / 3) << "one digit changed";
+        }
+    }
+}
