@@ -296,11 +296,35 @@ void RaceScene::noteChanges()
     if (!m_changedWhole) {
         m_changed.insert(m_changed.end(), m_lastPainted.rects.begin(), m_lastPainted.rects.end());
         m_changed.insert(m_changed.end(), m_framePainted.rects.begin(), m_framePainted.rects.end());
+        mergeOverlapping(m_changed);
     }
     m_lastPainted.rects.assign(m_framePainted.rects.begin(), m_framePainted.rects.end());
     m_lastPainted.whole = m_framePainted.whole || !m_caching;
     if (!m_caching)
         m_framePainted.rects.clear();  // with no background put back, nothing else clears them
+}
+
+// Two overlapping rectangles become one where that covers no more pixels than the two did: a
+// sprite's place in the frame before and its place now are mostly one rectangle, and each
+// rectangle costs the window a repaint and the screen a copy of its own.
+void RaceScene::mergeOverlapping(std::vector<QRect>& rects)
+{
+    const auto area = [](const QRect& r) { return static_cast<qint64>(r.width()) * r.height(); };
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const QRect both = rects[i] | rects[j];
+                if (!rects[i].intersects(rects[j]) || area(both) > area(rects[i]) + area(rects[j]))
+                    continue;
+                rects[i] = both;
+                rects[j] = rects.back();
+                rects.pop_back();
+                merged = true;
+                --j;
+            }
+    }
 }
 
 // Puts the background back where the last frame drawn in this buffer painted, or everywhere.

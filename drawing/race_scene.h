@@ -78,6 +78,7 @@ private:
     void drawBackground(QPainter& p);
     void restoreBackground();
     void noteChanges();
+    static void mergeOverlapping(std::vector<QRect>& rects);
     void painted(int x, int y, int w, int h);
     void drawCloud(QPainter& p, const RaceState& r, int i);
     void drawTree(QPainter& p, const RaceState& r, int i);
