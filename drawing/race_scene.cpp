@@ -123,6 +123,16 @@ void RaceScene::prepareScaled()
         QPainter p(&m_background);
         drawBackground(p);
     }
+    m_rowColours.clear();
+    for (int y = 0; y < m_background.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(m_background.constScanLine(y));
+        if (std::find_if(row, row + m_background.width(), [row](QRgb c) { return c != row[0]; })
+            != row + m_background.width()) {
+            m_rowColours.clear();  // not one colour a row: put back by copying
+            break;
+        }
+        m_rowColours.push_back(row[0]);
+    }
     m_frame = m_background.copy();
     m_spare = QImage();
     m_framePainted.whole = true;
@@ -328,23 +338,31 @@ void RaceScene::mergeOverlapping(std::vector<QRect>& rects)
 }
 
 // Puts the background back where the last frame drawn in this buffer painted, or everywhere.
+// The background is one colour a row, so a rectangle is put back by filling each of its rows with
+// that row's colour: nothing is read, which on a busy computer is most of the cost.
 void RaceScene::restoreBackground()
 {
     Painted& painted = m_framePainted;
-    if (painted.whole || m_frame.size() != m_background.size() || m_frame.format() != m_background.format()) {
+    if (m_frame.size() != m_background.size() || m_frame.format() != m_background.format()) {
+        m_frame = m_background.copy();
+    } else if (painted.whole) {
         std::memcpy(m_frame.bits(), m_background.constBits(), static_cast<size_t>(m_frame.sizeInBytes()));
     } else {
         uchar* to = m_frame.bits();
         const uchar* from = m_background.constBits();
         const qsizetype line = m_frame.bytesPerLine();
-        constexpr int kPixelBytes = 4;  // RGB32
+        const bool rowsOfOneColour = static_cast<int>(m_rowColours.size()) == m_frame.height();
         for (const QRect& rect : painted.rects) {
             const QRect r = rect & m_frame.rect();
             if (r.isEmpty())
                 continue;
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                const qsizetype at = y * line + r.left() * kPixelBytes;
-                std::memcpy(to + at, from + at, static_cast<size_t>(r.width()) * kPixelBytes);
+                auto* row = reinterpret_cast<QRgb*>(to + y * line) + r.left();
+                if (rowsOfOneColour)
+                    std::fill_n(row, r.width(), m_rowColours[static_cast<size_t>(y)]);
+                else
+                    std::memcpy(row, reinterpret_cast<const QRgb*>(from + y * line) + r.left(),
+                                static_cast<size_t>(r.width()) * sizeof(QRgb));
             }
         }
     }

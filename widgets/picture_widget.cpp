@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRegion>
 
 namespace pako {
 
@@ -21,9 +22,13 @@ void PictureWidget::setImage(const QImage& image, std::span<const QRect> changed
         update();
         return;
     }
+    // One region, one repaint request: asking rectangle by rectangle costs the window's
+    // bookkeeping as much again as the copying.
     const qreal dpr = devicePixelRatioF();
+    QRegion region;
     for (const QRect& r : changed)
-        update(dpr == 1.0 ? r : QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect());
+        region += dpr == 1.0 ? r : QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect();
+    update(region);
 }
 
 QSize devicePixelSize(const QWidget& widget)
