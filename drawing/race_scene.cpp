@@ -325,8 +325,10 @@ void RaceScene::mergeOverlapping(std::vector<QRect>& rects)
         merged = false;
         for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j) {
+                if (!rects[i].intersects(rects[j]))
+                    continue;
                 const QRect both = rects[i] | rects[j];
-                if (!rects[i].intersects(rects[j]) || area(both) > area(rects[i]) + area(rects[j]))
+                if (area(both) > area(rects[i]) + area(rects[j]))
                     continue;
                 rects[i] = both;
                 rects[j] = rects.back();
