@@ -1,7 +1,8 @@
 # xvfb-session.bash: a virtual X server of our own and a watcher of its windows, for the
 # measuring scripts in tools/ (sourced, not run). Needs `scripts/install-deps x11`.
 #
-#   xvfb_start WORKDIR     starts Xvfb on a free display, exports DISPLAY and a private
+#   xvfb_start WORKDIR     starts Xvfb on a free display with a screen of XVFB_SCREEN
+#                          (1280x1024x24 unless given), exports DISPLAY and a private
 #                          settings store, runtime and data folder under WORKDIR
 #   watch_start            starts listening to the windows mapped on that display
 #   watch_drain            forgets what was mapped so far (before starting a program)
@@ -27,7 +28,7 @@ xvfb_start() {
     mkdir -p "$work/config" "$work/run" "$work/data"
     chmod 700 "$work/run"
     exec {display_fd}>"$work/display"
-    Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$display_fd" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec {display_fd}>&-
     # Xvfb writes the display number once it accepts clients; inotify would be no simpler.
