@@ -69,6 +69,25 @@ struct Scene {
     }
 };
 
+// A course crowded with what a frame draws: posts, the given obstacles, three clouds, both
+// trees and four horses side by side, for the tests that move it frame after frame.
+Scene crowdedCourse(std::initializer_list<Scene::Ob> obstacles)
+{
+    Scene sc;
+    sc.setKyori(5);
+    for (int k = 0; k <= 5; ++k)
+        sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
+    sc.setObstacles(obstacles);
+    sc.r.Cloud[1] = {0, 0, 100, 38, 1};
+    sc.r.Cloud[2] = {300, 50, 100, 38, 1};
+    sc.r.Cloud[3] = {150, 100, 100, 38, 1};
+    sc.r.Tree[1] = {48, 163, 32, 77, 1};
+    sc.r.Tree[2] = {336, 160, 68, 80, 2};
+    for (int n = 1; n <= 4; ++n)
+        sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
+    return sc;
+}
+
 // The frame with nothing on it: the same for every test.
 QImage emptyFrame()
 {
@@ -398,25 +417,14 @@ TEST(RaceScene, CachedFramesEqualFramesDrawnFromScratch)
         for (const double scale : {1.0, 2.0, 3.0})
             for (const char* mode : {" B", " G"}) {
                 SCOPED_TRACE(testing::Message() << "scale " << scale << (held ? ", shown frame held" : ""));
-                Scene sc;
+                Scene sc = crowdedCourse({{-20, "3+4"},
+                                          {150, "12-5"},
+                                          {470, "7×8"},
+                                          {-400, "72÷9"},
+                                          {-700, "1+1", 0},
+                                          {-900, "ぴこ"},
+                                          {-1200, "12+34+56+78"}});
                 sc.s.session.Play_Mode = test::modeOf(mode);
-                sc.setKyori(5);
-                for (int k = 0; k <= 5; ++k)
-                    sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
-                sc.setObstacles({{-20, "3+4"},
-                                 {150, "12-5"},
-                                 {470, "7×8"},
-                                 {-400, "72÷9"},
-                                 {-700, "1+1", 0},
-                                 {-900, "ぴこ"},
-                                 {-1200, "12+34+56+78"}});
-                sc.r.Cloud[1] = {0, 0, 100, 38, 1};
-                sc.r.Cloud[2] = {300, 50, 100, 38, 1};
-                sc.r.Cloud[3] = {150, 100, 100, 38, 1};
-                sc.r.Tree[1] = {48, 163, 32, 77, 1};
-                sc.r.Tree[2] = {336, 160, 68, 80, 2};
-                for (int n = 1; n <= 4; ++n)
-                    sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
                 Scene plain = sc;
                 RaceScene cached;
                 RaceScene scratch;
@@ -766,16 +774,7 @@ TEST(RaceScene, FramesOverEarlierOnesEqualNewFramesAtAFractionalScale)
     for (const bool held : {false, true})
         for (const double scale : {1.37, 2.5}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << (held ? ", shown frame held" : ""));
-            Scene sc;
-            sc.setKyori(5);
-            for (int k = 0; k <= 5; ++k)
-                sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
-            sc.setObstacles({{-20, "3+4"}, {150, "12-5"}, {470, "7×8"}, {-400, "72÷9"}});
-            sc.r.Cloud[1] = {0, 0, 100, 38, 1};
-            sc.r.Cloud[2] = {300, 50, 100, 38, 1};
-            sc.r.Tree[1] = {48, 163, 32, 77, 1};
-            for (int n = 1; n <= 4; ++n)
-                sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
+            Scene sc = crowdedCourse({{-20, "3+4"}, {150, "12-5"}, {470, "7×8"}, {-400, "72÷9"}});
             RaceScene scene;
             scene.setScale(scale);
             QImage shown;
@@ -807,18 +806,8 @@ TEST(RaceScene, FramesChangeOnlyInsideTheRectanglesTheyReport)
     for (const double scale : {1.0, 2.0, 1.37})
         for (const char* mode : {" B", " G"}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << mode);
-            Scene sc;
+            Scene sc = crowdedCourse({{-20, "3+4"}, {150, "12-5"}, {470, "7×8"}, {-400, "72÷9"}, {-700, "1+1", 0}});
             sc.s.session.Play_Mode = test::modeOf(mode);
-            sc.setKyori(5);
-            for (int k = 0; k <= 5; ++k)
-                sc.r.Kyori_X[static_cast<size_t>(k)] = 375 - 800 * k;
-            sc.setObstacles({{-20, "3+4"}, {150, "12-5"}, {470, "7×8"}, {-400, "72÷9"}, {-700, "1+1", 0}});
-            sc.r.Cloud[1] = {0, 0, 100, 38, 1};
-            sc.r.Cloud[2] = {300, 50, 100, 38, 1};
-            sc.r.Tree[1] = {48, 163, 32, 77, 1};
-            sc.r.Tree[2] = {336, 160, 68, 80, 2};
-            for (int n = 1; n <= 4; ++n)
-                sc.r.Horse[static_cast<size_t>(n)] = {400 - 10 * n, 218 + 20 * (n - 1), 32, 32, 1};
             RaceScene scene;
             scene.setScale(scale);
             QImage before;

@@ -57,6 +57,28 @@ struct ZoomFixture : ::testing::Test, test::FakeServices {
         state.session.Kankaku_Base = 400;
     }
     void TearDown() override { setApplicationZoomFont(1); }
+
+    // A study race window shown at the zoom step `choice`.
+    std::unique_ptr<frmMain> openStudyRace(int choice)
+    {
+        zoom.setChoice(choice);
+        state.session.Play_Mode = PlayMode::Study;
+        auto w = std::make_unique<frmMain>(services, nullptr);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        return w;
+    }
+    // スタート and the countdown to the race's first tick, one beat at a time.
+    void countDown(frmMain& w, const std::function<void()>& eachBeat = {})
+    {
+        w.cmdStart_Click();
+        while (w.engine().race().Timer2_Enabled && w.engine().race().Race_State == Countdown) {
+            clock.advance(1000);
+            w.Timer2_Timer();
+            if (eachBeat)
+                eachBeat();
+        }
+    }
 };
 
 // One control as the user sees it: its place in its window and its font.
@@ -225,17 +247,10 @@ TEST_F(ZoomFixture, BigTargetsAtTheZoomOfAFullHdScreen)
 // typed answer stays, and the next tick goes on from where the race was.
 TEST_F(ZoomFixture, ZoomChangedMidRaceKeepsTheRaceAndTheTypedAnswer)
 {
-    zoom.setChoice(1);
-    state.session.Play_Mode = PlayMode::Study;
     state.player.Set_Tenkey = 0;
-    frmMain w(services, nullptr);
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
-    w.cmdStart_Click();
-    while (w.engine().race().Timer2_Enabled && w.engine().race().Race_State == Countdown) {
-        clock.advance(1000);
-        w.Timer2_Timer();
-    }
+    const auto window = openStudyRace(1);
+    frmMain& w = *window;
+    countDown(w);
     for (int i = 0; i < 400 && w.engine().race().Ques_No == 0; ++i) {
         if (i < 5)
             w.Key_In(RaceKey::Faster);
@@ -301,11 +316,8 @@ TEST_F(ZoomFixture, MenuStepsTheZoomAndTheChoiceIsKept)
 // centred on the window's green, and F11 brings the window back at its zoom.
 TEST_F(ZoomFixture, FullScreenRaceFillsTheScreenAndComesBack)
 {
-    zoom.setChoice(1);
-    state.session.Play_Mode = PlayMode::Study;
-    frmMain w(services, nullptr);
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
+    const auto window = openStudyRace(1);
+    frmMain& w = *window;
     auto* client = test::child<QWidget>(w, QStringLiteral("client"));
     auto* stage = test::child<QWidget>(w, QStringLiteral("stage"));
     const QSize normal = client->size();
@@ -331,11 +343,8 @@ TEST_F(ZoomFixture, FullScreenRaceFillsTheScreenAndComesBack)
 // few milliseconds for the platform; pixels left stale would stay stale, so the wait ends.)
 TEST_F(ZoomFixture, ScreenShowsEveryFrameWholeAtEveryZoom)
 {
-    zoom.setChoice(2);
-    state.session.Play_Mode = PlayMode::Study;
-    frmMain w(services, nullptr);
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
+    const auto window = openStudyRace(2);
+    frmMain& w = *window;
     auto* picture = test::child<PictureWidget>(w, QStringLiteral("picGWork"));
     const auto screenShowsTheFrame = [&] {
         return QTest::qWaitFor(
@@ -350,12 +359,7 @@ TEST_F(ZoomFixture, ScreenShowsEveryFrameWholeAtEveryZoom)
             2000);
     };
     ASSERT_TRUE(screenShowsTheFrame());
-    w.cmdStart_Click();
-    while (w.engine().race().Timer2_Enabled && w.engine().race().Race_State == Countdown) {
-        clock.advance(1000);
-        w.Timer2_Timer();
-        ASSERT_TRUE(screenShowsTheFrame());
-    }
+    countDown(w, [&] { EXPECT_TRUE(screenShowsTheFrame()) << "countdown"; });
     // short of the goal, where the results window would open
     for (int t = 1; t <= 240 && w.engine().race().Run_Len < 0.8f * w.engine().race().Kyori_Len; ++t) {
         if (t % 20 == 1)
