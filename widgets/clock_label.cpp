@@ -1,5 +1,7 @@
 #include "widgets/clock_label.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -7,7 +9,34 @@
 
 namespace pako {
 
-ClockLabel::ClockLabel(QWidget* parent) : QFrame(parent) {}
+namespace {
+
+// What a screen reader asks of the clock: its time, as it would of a label.
+class ClockAccessible final : public QAccessibleWidget {
+public:
+    explicit ClockAccessible(ClockLabel* clock) : QAccessibleWidget(clock, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const ClockLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* clockAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(ClockLabel::staticMetaObject.className()) && object != nullptr)
+        return new ClockAccessible(static_cast<ClockLabel*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+ClockLabel::ClockLabel(QWidget* parent) : QFrame(parent)
+{
+    static const bool installed = (QAccessible::installFactory(clockAccessible), true);
+    Q_UNUSED(installed);
+}
 
 const ClockLabel::Glyph& ClockLabel::glyph(QChar c)
 {
@@ -64,6 +93,10 @@ void ClockLabel::setText(const QString& text)
     const std::vector<qreal> placed = m_x;
     m_text = text;
     layOut();
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     if (before.size() != text.size() || placed != m_x) {
         update(contentsRect());
         return;

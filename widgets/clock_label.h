@@ -1,7 +1,8 @@
 // A framed box for a text that changes on every tick of a race (the race clock). It looks like
 // a framed label, but it is made for being set 33 times a second: each character's layout is
 // prepared once per font, a new text repaints only the characters that changed (the hundredths,
-// mostly), and a repaint inside the frame leaves the frame alone.
+// mostly), and a repaint inside the frame leaves the frame alone. Like a label, it tells
+// assistive technology its text as its name.
 #pragma once
 
 #include <QFrame>
@@ -14,6 +15,7 @@
 namespace pako {
 
 class ClockLabel : public QFrame {
+    Q_OBJECT
 public:
     explicit ClockLabel(QWidget* parent = nullptr);
 

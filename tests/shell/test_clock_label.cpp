@@ -5,6 +5,7 @@
 #include "widgets/clock_label.h"
 
 #include <QImage>
+#include <QAccessible>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QScreen>
@@ -136,4 +137,17 @@ TEST(ClockLabel, RepaintsOnlyTheChangedCharactersAndShowsTheWholeTime)
             EXPECT_LT(painted.boundingRect().width(), whole / 3) << "one digit changed";
         }
     }
+}
+
+// A screen reader hears the clock's time, as it would a label's text.
+TEST(ClockLabel, TellsAssistiveTechnologyItsTime)
+{
+    ClockLabel clock;
+    clock.setText(QStringLiteral("00:12:34"));
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&clock);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->role(), QAccessible::StaticText);
+    EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("00:12:34"));
+    clock.setText(QStringLiteral("00:12:37"));
+    EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("00:12:37"));
 }
