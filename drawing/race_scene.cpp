@@ -123,16 +123,11 @@ void RaceScene::prepareScaled()
         QPainter p(&m_background);
         drawBackground(p);
     }
-    m_rowColours.clear();
-    for (int y = 0; y < m_background.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(m_background.constScanLine(y));
-        if (std::find_if(row, row + m_background.width(), [row](QRgb c) { return c != row[0]; })
-            != row + m_background.width()) {
-            m_rowColours.clear();  // not one colour a row: put back by copying
-            break;
-        }
-        m_rowColours.push_back(row[0]);
-    }
+    // The background is bands across the whole width, so each row is one colour: the frame puts
+    // it back by filling rows (CachedFramesEqualFramesDrawnFromScratch fails if that stops being so).
+    m_rowColours.resize(static_cast<size_t>(m_background.height()));
+    for (int y = 0; y < m_background.height(); ++y)
+        m_rowColours[static_cast<size_t>(y)] = m_background.pixel(0, y);
     m_frame = m_background.copy();
     m_spare = QImage();
     m_framePainted.whole = true;
@@ -340,8 +335,8 @@ void RaceScene::mergeOverlapping(std::vector<QRect>& rects)
 }
 
 // Puts the background back where the last frame drawn in this buffer painted, or everywhere.
-// The background is one colour a row, so a rectangle is put back by filling each of its rows with
-// that row's colour: nothing is read, which on a busy computer is most of the cost.
+// A rectangle is put back by filling each of its rows with that row's colour: nothing is read,
+// which on a busy computer is most of the cost.
 void RaceScene::restoreBackground()
 {
     Painted& painted = m_framePainted;
@@ -351,21 +346,12 @@ void RaceScene::restoreBackground()
         std::memcpy(m_frame.bits(), m_background.constBits(), static_cast<size_t>(m_frame.sizeInBytes()));
     } else {
         uchar* to = m_frame.bits();
-        const uchar* from = m_background.constBits();
         const qsizetype line = m_frame.bytesPerLine();
-        const bool rowsOfOneColour = static_cast<int>(m_rowColours.size()) == m_frame.height();
         for (const QRect& rect : painted.rects) {
             const QRect r = rect & m_frame.rect();
-            if (r.isEmpty())
-                continue;
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(to + y * line) + r.left();
-                if (rowsOfOneColour)
-                    std::fill_n(row, r.width(), m_rowColours[static_cast<size_t>(y)]);
-                else
-                    std::memcpy(row, reinterpret_cast<const QRgb*>(from + y * line) + r.left(),
-                                static_cast<size_t>(r.width()) * sizeof(QRgb));
-            }
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(to + y * line) + r.left(), r.width(),
+                            m_rowColours[static_cast<size_t>(y)]);
         }
     }
     painted.rects.clear();

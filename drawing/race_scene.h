@@ -97,7 +97,7 @@ private:
     QImage m_sheetScaled;  // the sheet at the current scale, each pixel a block
     double m_scale = 1.0;
     QImage m_background;
-    std::vector<QRgb> m_rowColours;  // the background's colour on each row, when each row has one
+    std::vector<QRgb> m_rowColours;  // the background's colour on each row
     QImage m_frame;
     QImage m_spare;  // the frame before, while it is still shown
     Painted m_framePainted;
