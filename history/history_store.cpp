@@ -291,23 +291,31 @@ bool HistoryStore::insertRace(const HistoryRace& race, int64_t& id)
     return true;
 }
 
+// Runs `sql` over the races of `player` since `since` (all of them when it is not valid): %1 in
+// `sql` stands for that condition on the race table. A query that fails is not active and leaves
+// its error in lastError().
+QSqlQuery HistoryStore::playerQuery(const QString& sql, const QString& player, const QDateTime& since)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(sql.arg(QStringLiteral("player = ? AND started_at >= coalesce(?, '')")));
+    q.addBindValue(player);
+    q.addBindValue(since.isValid() ? since.toString(kTimeFormat) : QString());
+    if (!q.exec())
+        m_error = q.lastError().text();
+    return q;
+}
+
 std::vector<HistoryRace> HistoryStore::races(const QString& player, const QDateTime& since)
 {
     std::vector<HistoryRace> out;
     if (!open(Use::Read))
         return out;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(
-        QStringLiteral("SELECT id, started_at, mode, course_m, time_cs, place, right_count, wrong_count, finished,"
-                       " aids FROM race WHERE player = ? AND started_at >= coalesce(?, '') ORDER BY started_at, id"));
-    q.addBindValue(player);
-    q.addBindValue(since.isValid() ? since.toString(kTimeFormat) : QString());
-    if (!q.exec()) {
-        m_error = q.lastError().text();
+    QSqlQuery q = playerQuery(QStringLiteral("SELECT id, started_at, mode, course_m, time_cs, place, right_count,"
+                                             " wrong_count, finished, aids FROM race WHERE %1 ORDER BY started_at, id"),
+                              player, since);
+    if (!q.isActive())
         return out;
-    }
     while (q.next()) {
         HistoryRace r;
         r.id = q.value(0).toLongLong();
@@ -330,18 +338,12 @@ std::vector<HistoryRace> HistoryStore::races(const QString& player, const QDateT
     QHash<qint64, size_t> index;
     for (size_t i = 0; i < out.size(); ++i)
         index.insert(out[i].id, i);
-    QSqlQuery a(db);
-    a.setForwardOnly(true);
-    a.prepare(
-        QStringLiteral("SELECT race_id, seq, sum_text, num1, num2, operator, kind, right_answer, typed, is_right,"
-                       " seconds, crashed FROM answer WHERE race_id IN (SELECT id FROM race WHERE player = ?"
-                       " AND started_at >= coalesce(?, '')) ORDER BY race_id, seq"));
-    a.addBindValue(player);
-    a.addBindValue(since.isValid() ? since.toString(kTimeFormat) : QString());
-    if (!a.exec()) {
-        m_error = a.lastError().text();
+    QSqlQuery a = playerQuery(QStringLiteral("SELECT race_id, seq, sum_text, num1, num2, operator, kind, right_answer,"
+                                             " typed, is_right, seconds, crashed FROM answer WHERE race_id IN"
+                                             " (SELECT id FROM race WHERE %1) ORDER BY race_id, seq"),
+                              player, since);
+    if (!a.isActive())
         return out;
-    }
     while (a.next()) {
         const auto found = index.constFind(a.value(0).toLongLong());
         if (found == index.constEnd())

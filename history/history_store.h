@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+class QSqlQuery;
+
 namespace pako {
 
 class HistoryStore final : public AidsStore {
@@ -66,6 +68,7 @@ private:
     void afterStatement();
     bool migrate();
     bool exec(const QString& sql);
+    QSqlQuery playerQuery(const QString& sql, const QString& player, const QDateTime& since);
     void fail(const QString& what);
     void close();
 
